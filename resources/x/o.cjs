@@ -1,0 +1,1 @@
+/* Skin for the database window: a Qt style sheet. */

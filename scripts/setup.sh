@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian 12 machine.
+# Idempotent: when every package is present it prints nothing and returns at once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev libssl-dev
+  libgtest-dev libgmock-dev
+  mdbtools nodejs npm
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+)
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# mdb-reader, the independent JavaScript reader used by the conformance tests.
+if [ -f tests/conformance/package.json ] && [ ! -d tests/conformance/node_modules/mdb-reader ]; then
+  echo "setup: installing the npm packages of the conformance tests"
+  (cd tests/conformance && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
