@@ -1,0 +1,74 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "core/pager.h"
+
+#include <algorithm>
+
+namespace jet {
+
+PageCodec::~PageCodec() = default;
+
+Pager::Pager(std::unique_ptr<File> file, uint32_t page_size, bool writable, uint32_t count)
+    : file_(std::move(file)), page_size_(page_size), writable_(writable), page_count_(count) {}
+
+Pager::~Pager() = default;
+
+Status Pager::Open(std::unique_ptr<File> file, uint32_t page_size, bool writable,
+                   std::unique_ptr<Pager>* result) {
+  if (page_size == 0 || (page_size & (page_size - 1)) != 0) {
+    return Status::InvalidArgument("Page size must be a power of two.");
+  }
+  uint64_t size = 0;
+  JET_RETURN_IF_ERROR(file->Size(&size));
+  uint64_t count = std::min<uint64_t>(size / page_size, kMaxPages);
+  result->reset(new Pager(std::move(file), page_size, writable, static_cast<uint32_t>(count)));
+  return Status::OK();
+}
+
+Status Pager::ReadPage(uint32_t page, char* buf) {
+  if (page >= page_count_) {
+    return Status::Corruption("The database refers to page " + std::to_string(page) +
+                              ", which lies beyond the end of the file (" +
+                              std::to_string(page_count_) + " pages); the file is damaged.");
+  }
+  size_t got = 0;
+  JET_RETURN_IF_ERROR(file_->Read(static_cast<uint64_t>(page) * page_size_, page_size_, buf, &got));
+  if (got != page_size_) {
+    return Status::Corruption("Page " + std::to_string(page) +
+                              " could not be read in full; the file is damaged or was cut short.");
+  }
+  if (page != 0 && codec_) return codec_->Decode(page, buf, page_size_);
+  return Status::OK();
+}
+
+Status Pager::WritePage(uint32_t page, const char* buf) {
+  if (!writable_) return Status::InvalidArgument("The database was opened for reading only.", 3027);
+  if (page > page_count_) {
+    return Status::InvalidArgument("Page " + std::to_string(page) +
+                                   " cannot be written: pages are added one at a time at the end.");
+  }
+  if (page >= kMaxPages - 1) {
+    return Status::InvalidArgument("The database has reached its largest possible size.", 3633);
+  }
+  const char* data = buf;
+  if (page != 0 && codec_) {
+    scratch_.resize(page_size_);
+    JET_RETURN_IF_ERROR(codec_->Encode(page, buf, scratch_.data(), page_size_));
+    data = scratch_.data();
+  }
+  JET_RETURN_IF_ERROR(
+      file_->Write(static_cast<uint64_t>(page) * page_size_, std::string_view(data, page_size_)));
+  if (page == page_count_) ++page_count_;
+  return Status::OK();
+}
+
+Status Pager::AppendPage(const char* buf, uint32_t* page) {
+  uint32_t n = page_count_;
+  JET_RETURN_IF_ERROR(WritePage(n, buf));
+  *page = n;
+  return Status::OK();
+}
+
+Status Pager::Sync() { return file_->Sync(); }
+
+}  // namespace jet

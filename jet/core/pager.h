@@ -1,0 +1,70 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Pager: fixed-size pages over a File. Reads are bounds-checked against the file's
+// page count; writes go straight to the file (no private cache), so a write that
+// returned is in the operating system's hands. A PageCodec, when set, turns stored
+// pages into plain ones and back (page encryption); page 0 never passes through it.
+
+#ifndef TABLOQUILL_JET_CORE_PAGER_H_
+#define TABLOQUILL_JET_CORE_PAGER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "jet/env.h"
+#include "jet/status.h"
+
+namespace jet {
+
+class PageCodec {
+ public:
+  virtual ~PageCodec();
+  // Turns a stored page into its plain form, in place.
+  virtual Status Decode(uint32_t page, char* data, size_t size) = 0;
+  // Writes the stored form of plain into out (both size bytes).
+  virtual Status Encode(uint32_t page, const char* plain, char* out, size_t size) = 0;
+};
+
+class Pager {
+ public:
+  // Takes the file; page_count is the number of whole pages in it (a trailing partial
+  // page is ignored for reading and overwritten by the next append).
+  static Status Open(std::unique_ptr<File> file, uint32_t page_size, bool writable,
+                     std::unique_ptr<Pager>* result);
+  ~Pager();
+
+  uint32_t page_size() const { return page_size_; }
+  uint32_t page_count() const { return page_count_; }
+  bool writable() const { return writable_; }
+  File* file() const { return file_.get(); }
+
+  // Reads page into buf (page_size bytes). A page past the end is Corruption.
+  Status ReadPage(uint32_t page, char* buf);
+  // Writes page from buf; page may be page_count() to append one page.
+  Status WritePage(uint32_t page, const char* buf);
+  // Appends buf as a new page at the end of the file and returns its number.
+  Status AppendPage(const char* buf, uint32_t* page);
+  Status Sync();
+
+  // Installs a codec for pages 1 and up (nullptr = identity).
+  void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }
+  PageCodec* codec() const { return codec_.get(); }
+
+ private:
+  Pager(std::unique_ptr<File> file, uint32_t page_size, bool writable, uint32_t count);
+
+  std::unique_ptr<File> file_;
+  uint32_t page_size_;
+  bool writable_;
+  uint32_t page_count_;
+  std::unique_ptr<PageCodec> codec_;
+  std::string scratch_;  // encoded copy for writes through a codec
+};
+
+// Highest page number a 24-bit page pointer can name, plus one.
+inline constexpr uint32_t kMaxPages = 1u << 24;
+
+}  // namespace jet
+
+#endif  // TABLOQUILL_JET_CORE_PAGER_H_
