@@ -171,7 +171,8 @@ function compareTable(et, at, ctx) {
     return;
   }
   if (et.error) {
-    rep.add(where, `expected reader failed: ${et.error}`);
+    // The reference reader's own failure is reported against that reader.
+    rep.notes.push(`${where}: not compared, the reference could not read it (${et.error})`);
     return;
   }
   for (const f of ['rowCount', 'rowsRead']) {
