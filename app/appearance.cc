@@ -1,0 +1,64 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "app/appearance.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+#include "app/program_folder.h"
+
+namespace tq {
+namespace {
+
+bool IsRecoloured(const QWidget* control) {
+  return qobject_cast<const QRadioButton*>(control) != nullptr ||
+         qobject_cast<const QCheckBox*>(control) != nullptr ||
+         qobject_cast<const QGroupBox*>(control) != nullptr ||
+         qobject_cast<const QLabel*>(control) != nullptr;
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void Recolour(QWidget* window, const QColor& colour) {
+  SetBackground(window, colour);
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (IsRecoloured(control)) SetBackground(control, colour);
+  }
+}
+
+}  // namespace
+
+QColor FaceColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+void ApplyDesignedWhite(QWidget* window) { Recolour(window, Qt::white); }
+
+void ApplyFaceColours(QWidget* window) { Recolour(window, FaceColour()); }
+
+QString SkinFilePath() { return ProgramFolder() + QStringLiteral("/x/o.cjs"); }
+
+bool SkinFilePresent() { return QFileInfo(SkinFilePath()).isFile(); }
+
+bool ApplySkin(QWidget* window, QString* error) {
+  if (!SkinFilePresent()) return true;
+  ApplyFaceColours(window);
+  QFile skin(SkinFilePath());
+  if (!skin.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (error != nullptr) *error = skin.errorString();
+    return false;
+  }
+  window->setStyleSheet(QString::fromUtf8(skin.readAll()));
+  return true;
+}
+
+}  // namespace tq
