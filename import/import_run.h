@@ -1,0 +1,120 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// ImportRun: the program's main job. Takes every file of the file list in order and sends
+// its lines as rows to a new table named for the file, or appends them to the table chosen
+// in the table list, one INSERT statement per line through the data-access component.
+//
+// The run talks to the window only through ImportRunHost, so tests drive it with scripted
+// services, the real engine and real files. It runs on the one user-interface thread and
+// yields to the event loop by time while it works.
+
+#ifndef TABLOQUILL_IMPORT_IMPORT_RUN_H_
+#define TABLOQUILL_IMPORT_IMPORT_RUN_H_
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "app/ui_host.h"
+#include "db/access_module.h"
+#include "db/component.h"
+#include "options/import_options_reader.h"
+
+namespace tq {
+
+// The file list as the run sees it: positions count from 1.
+class FileListSource {
+ public:
+  virtual ~FileListSource() = default;
+  virtual int count() const = 0;
+  virtual QString path(int position) const = 0;
+};
+
+// The table list of the import window.
+class TableListHost {
+ public:
+  virtual ~TableListHost() = default;
+  virtual QStringList entries() const = 0;
+  // The selected entry's text; empty with hasSelection() false when nothing is selected.
+  virtual bool hasSelection() const = 0;
+  virtual QString selectedText() const = 0;
+  // Puts a name at the top of the list.
+  virtual void addAtTop(const QString& name) = 0;
+};
+
+struct ImportRunHost {
+  MessageHost* messages = nullptr;
+  InputHost* input = nullptr;
+  PointerHost* pointer = nullptr;
+  YieldHost* yield = nullptr;
+  ProgressHost* progress = nullptr;  // optional
+  FileListSource* files = nullptr;
+  ImportOptionsReader* options = nullptr;
+  TableListHost* tables = nullptr;
+  const access_module::DatabaseSelection* database = nullptr;
+  const ado::ComponentRegistry* registry = nullptr;
+  QString applicationTitle;
+};
+
+// What a run did, for the command-line front end and for tests.
+struct ImportRunSummary {
+  QString finalMessage;     // "Done.", "Table(s) already exist.", a precondition message, ...
+  bool done = false;        // ended with "Done."
+  bool cancelled = false;
+  int filesProcessed = 0;
+  long long rowsStored = 0;
+  long long rowsFailed = 0;
+  int reports = 0;          // error reports shown
+};
+
+class ImportRun {
+ public:
+  explicit ImportRun(ImportRunHost host);
+
+  // Runs the whole import. Returns at once, doing nothing, while a run is under way (a
+  // second click during a yield).
+  ImportRunSummary Run();
+
+  bool running() const { return running_; }
+
+  // The location every report of the run names.
+  static constexpr const char* kLocation = "Form2.PushButton1_Click";
+  // Row failures shown one by one per file; later ones are counted and summed up.
+  static constexpr int kReportsPerFile = 3;
+  // Longest stretch of work between two returns to the event loop.
+  static constexpr int kYieldIntervalMs = 15;
+
+ private:
+  struct FileState;
+
+  void RunFile(int position, int fileCount, const QString& separator);
+  void CreateTableForFile(FileState& f);
+  void AppendFile(FileState& f);
+  void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker);
+  bool TableExistsInDatabase(const QString& name);
+
+  void Report(const QString& description, int line);
+  void Message(const QString& text);
+  void MaybeYield();
+  void ReportRowFailureSummary(FileState& f, int rowMarker);
+
+  ImportRunHost host_;
+  bool running_ = false;
+  bool cancelRequested_ = false;
+  ImportRunSummary summary_;
+  std::unique_ptr<ado::Connection> connection_;
+  std::unique_ptr<ado::Recordset> recordset_;
+  QElapsedTimer sinceYield_;
+
+  // Names of the tables this run created (lower-cased): later files with the same name
+  // append to them instead of being skipped.
+  QSet<QString> createdThisRun_;
+  // Column names typed for the first file that asked, reused for files with as many fields.
+  QStringList typedColumnNames_;
+  qsizetype typedForFieldCount_ = -1;
+};
+
+}  // namespace tq
+
+#endif  // TABLOQUILL_IMPORT_IMPORT_RUN_H_

@@ -1,0 +1,33 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The statement texts the import sends, built exactly as the program always has: names
+// put in unchanged between backquotes, every value a quoted text literal with its single
+// quotes doubled, and every double quote removed from the finished text.
+
+#ifndef TABLOQUILL_IMPORT_STATEMENTS_H_
+#define TABLOQUILL_IMPORT_STATEMENTS_H_
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tq {
+
+// CREATE TABLE `name`(`c1` VARCHAR, `c2` VARCHAR);
+QString BuildCreateTableStatement(const QString& tableName, const QStringList& columnNames);
+
+// INSERT INTO `name` VALUES('f1','f2',...); with exactly columnCount values: a short line is
+// completed with '' and a long one loses its extra fields.
+QString BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
+                             qsizetype columnCount);
+// The same into *out, reusing its storage from row to row.
+void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
+                          qsizetype columnCount, QString* out);
+
+// SELECT * FROM `name`
+QString BuildColumnCountQuery(const QString& tableName);
+
+}  // namespace tq
+
+#endif  // TABLOQUILL_IMPORT_STATEMENTS_H_
