@@ -58,6 +58,40 @@ bool IsReservedWord(std::string_view word) {
   return false;
 }
 
+// Returns the first single quote at or after `s`, or `end` when there is none. Checks the
+// UTF-8 on the way: at an ill-formed byte, sets *bad to it and returns there. Eight bytes
+// are tested at a time while they hold neither a quote nor a non-ASCII byte.
+const char* ScanText(const char* s, const char* end, const char** bad) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr uint64_t kQuotes = kOnes * '\'';
+  while (s < end) {
+    if (end - s >= 8) {
+      uint64_t word;
+      std::memcpy(&word, s, 8);
+      const uint64_t x = word ^ kQuotes;  // a zero byte where a quote was
+      if (((((x - kOnes) & ~x) | word) & kHighs) == 0) {
+          s += 8;
+          continue;
+        }
+    }
+    const auto c = static_cast<unsigned char>(*s);
+    if (c < 0x80) {
+      if (c == '\'') return s;
+      ++s;
+      continue;
+    }
+    const size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s),
+                                          reinterpret_cast<const unsigned char*>(end));
+    if (len == 0) {
+      *bad = s;
+      return s;
+    }
+    s += len;
+  }
+  return end;
+}
+
 }  // namespace
 
 // Friend of Statement: writes unescaped literals into its buffer.
@@ -358,37 +392,40 @@ Status StatementParser::ParseValue(Value* value) {
 
 Status StatementParser::ParseTextLiteral(Value* value) {
   const char* open = p_;
-  const char* q = open + 1;
-  const char* close = static_cast<const char*>(std::memchr(q, '\'', end_ - q));
-  if (close != nullptr && (close + 1 == end_ || close[1] != '\'')) {
-    // The common case: no doubled quote, so the value is a slice of the statement.
-    value->text = std::string_view(q, close - q);
-  } else {
-    // Undo doubled quotes into the statement's buffer. The unescaped text of every literal
-    // together is shorter than the statement, so one reservation keeps all views valid.
-    std::vector<char>& buffer = out_->unescaped_;
-    if (buffer.capacity() < static_cast<size_t>(end_ - begin_)) buffer.reserve(end_ - begin_);
-    const size_t start = buffer.size();
-    for (;;) {
-      if (close == nullptr) {
-        return Refused(open, "the text that starts here has no closing quote", kErrTextLiteral);
-      }
-      const bool doubled = close + 1 < end_ && close[1] == '\'';
-      buffer.insert(buffer.end(), q, close + (doubled ? 1 : 0));
-      if (!doubled) break;
-      q = close + 2;
-      close = static_cast<const char*>(std::memchr(q, '\'', end_ - q));
+  const char* segment = open + 1;  // text not yet copied, when undoing doubled quotes
+  bool unescaping = false;
+  size_t start = 0;
+  std::vector<char>& buffer = out_->unescaped_;
+  for (;;) {
+    const char* bad = nullptr;
+    const char* close = ScanText(segment, end_, &bad);
+    if (bad != nullptr) return Refused(bad, "the text is not valid UTF-8", kErrTextLiteral);
+    if (close == end_) {
+      return Refused(open, "the text that starts here has no closing quote", kErrTextLiteral);
     }
-    value->text = std::string_view(buffer.data() + start, buffer.size() - start);
-  }
-  // The raw text differs from the value only by ASCII quotes, so it is what gets checked.
-  const std::string_view raw(open + 1, close - open - 1);
-  const size_t bad = FindInvalidUtf8(raw);
-  if (bad != raw.size()) {
-    return Refused(raw.data() + bad, "the text is not valid UTF-8", kErrTextLiteral);
+    const bool doubled = close + 1 < end_ && close[1] == '\'';
+    if (!unescaping) {
+      if (!doubled) {
+        // The common case: the value is a slice of the statement.
+        value->text = std::string_view(segment, close - segment);
+        p_ = close + 1;
+        break;
+      }
+      // The unescaped text of every literal together is shorter than the statement, so
+      // one reservation keeps every view into the buffer valid.
+      if (buffer.capacity() < static_cast<size_t>(end_ - begin_)) buffer.reserve(end_ - begin_);
+      unescaping = true;
+      start = buffer.size();
+    }
+    buffer.insert(buffer.end(), segment, close + (doubled ? 1 : 0));
+    if (!doubled) {
+      value->text = std::string_view(buffer.data() + start, buffer.size() - start);
+      p_ = close + 1;
+      break;
+    }
+    segment = close + 2;
   }
   value->kind = ValueKind::kText;
-  p_ = close + 1;
   return Status::OK();
 }
 
