@@ -7,7 +7,7 @@
 // mdbtools and jetdb with mdb-reader. Each reader's known blind spots are
 // allowed for (see compare.mjs). --keep DIR leaves the dumps there.
 // Exit 0: every comparison agrees; 1: a reader failed or disagreed;
-// 2: bad arguments or a missing tool.
+// 2: bad arguments; 77: mdb-reader, mdbtools or jetdb is not installed.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -31,6 +31,19 @@ function runDumper(cmd, args) {
   } catch (e) {
     return {error: `output is not JSON: ${e.message}`};
   }
+}
+
+export const kExitUnavailable = 77;
+
+// Why the readers cannot run here, or null when they can.
+export function readersUnavailable() {
+  if (!fs.existsSync(path.join(kHere, 'node_modules', 'mdb-reader', 'package.json'))) {
+    return `mdb-reader is not installed in ${kHere}/node_modules (run npm ci there)`;
+  }
+  const dir = process.env.TQ_MDBTOOLS_DIR ? `${process.env.TQ_MDBTOOLS_DIR}/` : '';
+  const r = spawnSync(`${dir}mdb-ver`, ['--version'], {encoding: 'utf8'});
+  if (r.error) return `mdbtools is not installed (mdb-ver: ${r.error.message})`;
+  return null;
 }
 
 // Dumps `file` with one reader: 'mdb-reader', 'mdbtools' or 'jetdb'.
@@ -130,9 +143,11 @@ function main() {
       process.exit(2);
     }
   }
-  if (o.jetdb && !fs.existsSync(o.jetdb)) {
-    process.stderr.write(`check_file: no jetdb at ${o.jetdb}\n`);
-    process.exit(2);
+  const missing = readersUnavailable() ??
+      (o.jetdb && !fs.existsSync(o.jetdb) ? `no jetdb at ${o.jetdb}` : null);
+  if (missing) {
+    process.stdout.write(`check_file: SKIP ${o.file}: ${missing}\n`);
+    process.exit(kExitUnavailable);
   }
   const res = checkFile(o.file, {password: o.password, expect, jetdb: o.jetdb, max: o.max});
   if (o.keep) {

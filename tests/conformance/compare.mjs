@@ -105,6 +105,7 @@ function compareValue(type, e, a, mode) {
     case 'SHORT_DATE_TIME': {
       let x = String(e);
       let y = String(a);
+      if (x === y) return null;
       if (mode.datesBefore1900 && (x < '1900' || y < '1900')) {
         return y.startsWith('1900-01-00') || x.startsWith('1900-01-00') ? null : 'differs';
       }

@@ -83,14 +83,6 @@ export function toHex(buf) {
   return Buffer.from(buf).toString('hex');
 }
 
-// 16 raw GUID bytes as stored (first three groups little-endian).
-export function guidFromBytes(b) {
-  const h = (s, e) => toHex(b.subarray(s, e));
-  const rev = (s, e) => toHex(Buffer.from(b.subarray(s, e)).reverse());
-  return `{${rev(0, 4)}-${rev(4, 6)}-${rev(6, 8)}-${h(8, 10)}-${h(10, 16)}}`
-      .toUpperCase();
-}
-
 export function writeJson(obj) {
   process.stdout.write(
       JSON.stringify(

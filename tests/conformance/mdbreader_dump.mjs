@@ -4,9 +4,11 @@
 // Exit 0 with the dump on stdout; 1 (message on stderr) if mdb-reader cannot
 // open the file at all. Tables it cannot read carry an "error" field.
 import fs from 'node:fs';
+import {pathToFileURL} from 'node:url';
+
 import MDBReader from 'mdb-reader';
 
-import {guidFromBytes, newDump, parseDumpArgs, readFormatFromHeader, sortTables, toHex, writeJson} from './dump_common.mjs';
+import {newDump, parseDumpArgs, readFormatFromHeader, sortTables, toHex, writeJson} from './dump_common.mjs';
 
 const kTypeNames = {
   boolean: 'BOOLEAN',
@@ -35,7 +37,7 @@ const kEpoch1899Ms = -2209161600000;
 // mdb-reader turns the stored double into a linear time, but before day 0 the
 // stored value is "negative day, positive time of day" (-1.25 is 1899-12-29
 // 06:00, not 1899-12-28 18:00). Undo that for dates with a time of day.
-function storedDateToIso(date) {
+export function storedDateToIso(date) {
   let ms = date.getTime();
   if (Number.isNaN(ms)) return 'invalid date';
   const rel = ms - kEpoch1899Ms;
@@ -141,4 +143,4 @@ function main() {
   writeJson(dump);
 }
 
-main();
+if (import.meta.url === pathToFileURL(process.argv[1]).href) main();

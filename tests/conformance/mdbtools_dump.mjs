@@ -9,6 +9,7 @@
 // What mdbtools cannot say is left out: encryption, indexes, the stored row
 // count and the byte size of non-text columns (null / listed in "unknown").
 import {spawnSync} from 'node:child_process';
+import {pathToFileURL} from 'node:url';
 
 import {newDump, parseDumpArgs, sortTables} from './dump_common.mjs';
 
@@ -33,7 +34,7 @@ const kFormatByVer = {JET3: 'Jet3', JET4: 'Jet4', ACE12: 'ACE12', ACE14: 'ACE14'
 
 // One column line of `mdb-schema ... access`, e.g. "Text (50)", "Long Integer",
 // "Numeric (18, 0)", "Unknown_0013". Returns {type, size, precision, scale}.
-function parseAccessType(s, jet3) {
+export function parseAccessType(s, jet3) {
   let m = /^Text \((\d+)\)$/.exec(s);
   if (m) return {type: 'TEXT', size: Number(m[1]) * (jet3 ? 1 : 2)};
   m = /^Numeric \((\d+), (\d+)\)$/.exec(s);
@@ -66,7 +67,7 @@ function parseAccessType(s, jet3) {
 }
 
 // Table name -> column list, from the Access-flavoured DDL.
-function parseSchema(ddl, jet3) {
+export function parseSchema(ddl, jet3) {
   const tables = new Map();
   let cur = null;
   for (const line of ddl.split('\n')) {
@@ -89,7 +90,7 @@ function parseSchema(ddl, jet3) {
 
 // JSON reader that keeps number literals as their text, so that "3.5000" and
 // 444.555 reach the formatter unrounded.
-function parseJsonKeepNumbers(text) {
+export function parseJsonKeepNumbers(text) {
   let i = 0;
   const ws = () => {
     while (i < text.length && ' \t\r\n'.includes(text[i])) ++i;
@@ -143,7 +144,7 @@ function parseJsonKeepNumbers(text) {
 
 const kUnreadable = {unreadable: true};
 
-function formatValue(col, v) {
+export function formatValue(col, v) {
   if (v === undefined) {
     // mdb-json leaves out NULLs, and also values of types it cannot render.
     if (col.type === 'BIG_INT' || col.type === 'EXT_DATE_TIME' || col.type === 'UNSUPPORTED') {
@@ -233,4 +234,4 @@ function main() {
   process.stdout.write(JSON.stringify(dump, null, 1) + '\n');
 }
 
-main();
+if (import.meta.url === pathToFileURL(process.argv[1]).href) main();

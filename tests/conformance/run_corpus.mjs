@@ -3,14 +3,15 @@
 // database of the shared corpus and its expected dump.
 //   node run_corpus.mjs [--shared DIR] [--readers R,...] [--jetdb PATH] [--max N]
 // DIR defaults to $TQ_SHARED_DIR, then ../shared beside the repository.
-// R: mdb-reader, mdbtools (default both) or jetdb (needs --jetdb).
+// R: mdb-reader, mdbtools (default both) or jetdb (needs --jetdb PATH or
+// $TQ_JETDB; an empty or missing PATH means jetdb is not built: skipped).
 // Exit 0: every reader reads every file it is known to read; 1: a failure;
 // 77: no corpus here (skipped); 2: bad arguments.
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {checkFile} from './check_file.mjs';
+import {checkFile, readersUnavailable} from './check_file.mjs';
 
 const kHere = path.dirname(fileURLToPath(import.meta.url));
 const kSkip = 77;
@@ -57,7 +58,15 @@ function main() {
     else bad(`unknown argument ${args[i]}`);
   }
   for (const r of readers) if (!(r in kKnownUnreadable)) bad(`unknown reader ${r}`);
-  if (readers.includes('jetdb') && !jetdb) bad('--readers jetdb needs --jetdb PATH');
+  // The build passes the tool through TQ_JETDB; empty when it has no jetdb.
+  if (readers.includes('jetdb') && jetdb === null) jetdb = process.env.TQ_JETDB ?? null;
+  if (readers.includes('jetdb') && jetdb === null) bad('--readers jetdb needs --jetdb PATH or TQ_JETDB');
+  const missing = readersUnavailable() ??
+      (jetdb !== null && !fs.existsSync(jetdb) ? `jetdb is not built (${jetdb || 'no target'})` : null);
+  if (missing) {
+    process.stdout.write(`run_corpus: ${missing}; skipped\n`);
+    process.exit(kSkip);
+  }
   const corpus = path.join(shared, 'corpus');
   if (!fs.existsSync(corpus)) {
     process.stdout.write(`run_corpus: no corpus at ${corpus}; skipped\n`);
