@@ -12,6 +12,7 @@
 #define TABLOQUILL_IMPORT_IMPORT_RUN_H_
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -88,16 +89,16 @@ class ImportRun {
  private:
   struct FileState;
 
-  void RunFile(int position, int fileCount, const QString& separator);
+  void RunFile(FileState& f, int fileCount);
   void CreateTableForFile(FileState& f);
   void AppendFile(FileState& f);
-  void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker);
+  void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
+                qsizetype columnCount);
   bool TableExistsInDatabase(const QString& name);
 
   void Report(const QString& description, int line);
   void Message(const QString& text);
   void MaybeYield();
-  void ReportRowFailureSummary(FileState& f, int rowMarker);
 
   ImportRunHost host_;
   bool running_ = false;
@@ -110,6 +111,9 @@ class ImportRun {
   // Names of the tables this run created (lower-cased): later files with the same name
   // append to them instead of being skipped.
   QSet<QString> createdThisRun_;
+  QHash<QString, qsizetype> createdColumnCounts_;
+  // Set by RunFile when the file was skipped because its table is already listed.
+  bool skippedLast_ = false;
   // Column names typed for the first file that asked, reused for files with as many fields.
   QStringList typedColumnNames_;
   qsizetype typedForFieldCount_ = -1;

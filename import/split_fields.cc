@@ -11,17 +11,19 @@ void SplitFields(QStringView line, QStringView separator, QList<QStringView>* fi
     fields->append(line);
     return;
   }
+  // Find the separator's first character with Qt's vectorised scan, then compare the rest
+  // in place; separators are short, so this beats a general substring search.
+  const QChar first = separator.front();
+  const QStringView rest = separator.sliced(1);
   qsizetype start = 0;
-  if (separator.size() == 1) {
-    const QChar mark = separator.front();
-    for (qsizetype at = line.indexOf(mark); at >= 0; at = line.indexOf(mark, start)) {
-      fields->append(line.sliced(start, at - start));
-      start = at + 1;
-    }
-  } else {
-    for (qsizetype at = line.indexOf(separator); at >= 0; at = line.indexOf(separator, start)) {
+  qsizetype at = line.indexOf(first);
+  while (at >= 0) {
+    if (line.sliced(at + 1).startsWith(rest)) {
       fields->append(line.sliced(start, at - start));
       start = at + separator.size();
+      at = line.indexOf(first, start);
+    } else {
+      at = line.indexOf(first, at + 1);
     }
   }
   fields->append(line.sliced(start));

@@ -33,18 +33,50 @@ bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype length) {
   return bytes.size() >= length && bytes.first(length) == QByteArrayView(mark, length);
 }
 
-// Decodes with Qt's decoder straight into one buffer. Returns false when the decoder met
-// bytes that are not valid in `encoding`.
-bool DecodeWith(QStringDecoder::Encoding encoding, QByteArrayView bytes, QString* text) {
+// True when `bytes` end in the middle of a UTF-8 sequence: a lead byte followed by fewer
+// continuation bytes than it announces.
+bool EndsInsideUtf8Sequence(QByteArrayView bytes) {
+  for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+    const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back;
+  }
+  return false;
+}
+
+// Decodes UTF-8 straight into one buffer, a piece at a time. Returns false when the bytes
+// are not valid UTF-8; with `stopAtError` it stops at the first piece that shows it, so a
+// file that is not UTF-8 costs little before it is read as Windows-1252. Otherwise invalid
+// bytes become U+FFFD.
+bool DecodeUtf8(QByteArrayView bytes, bool stopAtError, QString* text) {
+  constexpr qsizetype kPiece = qsizetype{1} << 20;
   // The caller has dropped the mark; a second one is content and stays.
-  QStringDecoder decoder(encoding,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  // No encoding here yields more UTF-16 code units than it has bytes.
-  QString out(bytes.size(), Qt::Uninitialized);
-  const QChar* end = decoder.appendToBuffer(out.data(), bytes);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  // UTF-8 never yields more UTF-16 code units than it has bytes.
+  QString out(bytes.size() + 1, Qt::Uninitialized);
+  QChar* end = out.data();
+  for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+    end = decoder.appendToBuffer(end, bytes.sliced(at, qMin(kPiece, bytes.size() - at)));
+    if (stopAtError && decoder.hasError()) return false;
+  }
+  bool valid = !decoder.hasError();
+  if (EndsInsideUtf8Sequence(bytes)) {
+    valid = false;
+    *end++ = QChar::ReplacementCharacter;
+  }
   out.truncate(end - out.constData());
   *text = std::move(out);
-  return !decoder.hasError();
+  return valid;
+}
+
+QString DecodeUtf16(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
+  QStringDecoder decoder(encoding,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString out(bytes.size() / 2 + 1, Qt::Uninitialized);
+  const QChar* end = decoder.appendToBuffer(out.data(), bytes);
+  out.truncate(end - out.constData());
+  return out;
 }
 
 }  // namespace
@@ -61,14 +93,14 @@ QString DecodeText(QByteArrayView bytes, TextEncoding* encoding) {
   QString text;
   if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
     used = TextEncoding::kUtf8WithMark;
-    DecodeWith(QStringDecoder::Utf8, bytes.sliced(3), &text);  // invalid bytes become U+FFFD
+    DecodeUtf8(bytes.sliced(3), /*stopAtError=*/false, &text);
   } else if (StartsWith(bytes, "\xFF\xFE", 2)) {
     used = TextEncoding::kUtf16LE;
-    DecodeWith(QStringDecoder::Utf16LE, bytes.sliced(2), &text);
+    text = DecodeUtf16(QStringDecoder::Utf16LE, bytes.sliced(2));
   } else if (StartsWith(bytes, "\xFE\xFF", 2)) {
     used = TextEncoding::kUtf16BE;
-    DecodeWith(QStringDecoder::Utf16BE, bytes.sliced(2), &text);
-  } else if (DecodeWith(QStringDecoder::Utf8, bytes, &text)) {
+    text = DecodeUtf16(QStringDecoder::Utf16BE, bytes.sliced(2));
+  } else if (DecodeUtf8(bytes, /*stopAtError=*/true, &text)) {
     used = TextEncoding::kUtf8;
   } else {
     used = TextEncoding::kWindows1252;

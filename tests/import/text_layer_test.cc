@@ -56,6 +56,8 @@ TEST(SplitFieldsTest, CutsAtEveryOccurrence) {
       {"aaa", "A", {"aaa"}},
       {"x😀y😀", "😀", {"x", "y", ""}},
       {"ab", "abc", {"ab"}},
+      {"a::b", ":b", {"a:", ""}},
+      {"aab", "ab", {"a", ""}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ToList(SplitFields(c.line, c.separator)), c.fields)
