@@ -1,0 +1,47 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The state behind a Database, shared with the engine's other layers (writing,
+// indexes, crypto): the page layer, the parsed header and the catalogue.
+
+#ifndef TABLOQUILL_JET_CORE_DATABASE_REP_H_
+#define TABLOQUILL_JET_CORE_DATABASE_REP_H_
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/header.h"
+#include "core/layout.h"
+#include "core/pager.h"
+#include "jet/database.h"
+
+namespace jet {
+
+class Database::Rep {
+ public:
+  Env* env = nullptr;
+  std::string path;
+  bool read_only = true;
+  std::unique_ptr<Pager> pager;
+  HeaderInfo header;
+  Layout layout = Layout::For(FileFormat::kJet4);
+  DatabaseInfo info;
+  std::vector<CatalogObject> objects;
+  int32_t tables_container = 0x0F000001;                           // Id of the "Tables" container
+  std::map<uint32_t, std::shared_ptr<const TableDef>> table_defs;  // by TDEF page
+  bool closed = false;
+
+  // Code page for 8-bit text (Jet 3); 1252 when the header leaves it open.
+  uint16_t code_page() const { return header.code_page ? header.code_page : 1252; }
+  Status CheckOpen() const;
+  Status LoadCatalog();
+  Status TableDefAt(uint32_t page, const std::string& name, std::shared_ptr<const TableDef>* def);
+};
+
+// The kind of a catalogue object in the tables schema, or "" when it is not listed.
+std::string TableKindOf(const CatalogObject& object, int32_t tables_container);
+
+}  // namespace jet
+
+#endif  // TABLOQUILL_JET_CORE_DATABASE_REP_H_

@@ -1,0 +1,144 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Database: an open Access file. Open it, look at the catalogue and table definitions,
+// and read rows through a RowCursor.
+//
+//   jet::OpenOptions options;
+//   options.password = "secret";
+//   std::unique_ptr<jet::Database> db;
+//   jet::Status s = jet::Database::Open("/data/a.mdb", options, &db);
+//   std::shared_ptr<const jet::TableDef> table;
+//   s = db->GetTable("Customers", &table);
+//   std::unique_ptr<jet::RowCursor> rows;
+//   s = db->NewCursor(table, &rows);
+//   while (rows->Next()) { const jet::Value& v = rows->value(0); ... }
+//   if (!rows->status().ok()) ...
+
+#ifndef TABLOQUILL_JET_DATABASE_H_
+#define TABLOQUILL_JET_DATABASE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/env.h"
+#include "jet/format.h"
+#include "jet/status.h"
+#include "jet/table.h"
+#include "jet/value.h"
+
+namespace jet {
+
+struct OpenOptions {
+  std::string password;   // database password (.mdb); ignored when the file has none
+  bool read_only = true;  // open the file for reading only
+  Env* env = nullptr;     // Env::Default() when null; must outlive the Database
+};
+
+struct DatabaseInfo {
+  FileFormat format = FileFormat::kJet4;
+  uint32_t page_size = 4096;
+  uint32_t page_count = 0;
+  uint16_t code_page = 0;
+  uint16_t sort_lcid = 0;
+  uint8_t sort_version = 0;
+  double creation_date = 0;
+  bool has_password = false;
+};
+
+// Catalogue object types (MSysObjects.Type).
+inline constexpr int16_t kObjectTable = 1;
+inline constexpr int16_t kObjectDatabase = 2;
+inline constexpr int16_t kObjectContainer = 3;
+inline constexpr int16_t kObjectOdbcLink = 4;
+inline constexpr int16_t kObjectQuery = 5;
+inline constexpr int16_t kObjectLinkedTable = 6;
+inline constexpr int16_t kObjectRelationship = 8;
+// Catalogue flag bits that mark system objects.
+inline constexpr uint32_t kObjectFlagSystem = 0x80000000u;
+inline constexpr uint32_t kObjectFlagAccessSystem = 0x00000002u;
+
+// One row of MSysObjects.
+struct CatalogObject {
+  int32_t id = 0;  // for tables: the first TDEF page
+  int32_t parent_id = 0;
+  std::string name;
+  int16_t type = 0;
+  uint32_t flags = 0;
+  double date_create = 0;
+  double date_update = 0;
+  std::string foreign_name;  // linked tables: the name in the other database
+  std::string database;      // linked tables: the other database's path
+  std::string connect;       // ODBC links: the connection string
+};
+
+// One line of the tables schema: kind is "TABLE", "SYSTEM TABLE", "ACCESS TABLE",
+// "LINK", "PASS-THROUGH" or "VIEW".
+struct TableEntry {
+  std::string name;
+  std::string kind;
+  int32_t id = 0;
+};
+
+// Reads the rows of one table in physical order.
+class RowCursor {
+ public:
+  virtual ~RowCursor();
+  // Moves to the next live row; false at the end or after an error (see status()).
+  virtual bool Next() = 0;
+  virtual const Status& status() const = 0;
+  // Values in TableDef::columns order; valid until the next call of Next().
+  virtual const std::vector<Value>& values() const = 0;
+  const Value& value(size_t i) const { return values()[i]; }
+  // Where the current row is stored.
+  virtual RowRef position() const = 0;
+};
+
+class Database {
+ public:
+  // Opens path. Errors: NotFound (no such file), NotSupported (not a database, format
+  // or encryption not handled), Permission (missing or wrong password), Corruption
+  // (a damaged structure, naming the page), IOError, Locked.
+  static Status Open(const std::string& path, const OpenOptions& options,
+                     std::unique_ptr<Database>* result);
+  ~Database();
+
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const DatabaseInfo& info() const;
+  // Every row of the catalogue, in physical order.
+  const std::vector<CatalogObject>& objects() const;
+  // The tables schema: tables, system tables, links and select queries.
+  std::vector<TableEntry> Tables() const;
+  // Names of the user tables (kind "TABLE"), sorted case-insensitively.
+  std::vector<std::string> UserTableNames() const;
+
+  // The definition of a table, link-free, looked up case-insensitively.
+  Status GetTable(std::string_view name, std::shared_ptr<const TableDef>* table);
+  // The definition stored at a TDEF page (system tables included).
+  Status GetTableAt(uint32_t tdef_page, std::string_view name,
+                    std::shared_ptr<const TableDef>* table);
+
+  Status NewCursor(std::shared_ptr<const TableDef> table, std::unique_ptr<RowCursor>* cursor);
+
+  // Releases the file; later calls fail. Also done by the destructor.
+  Status Close();
+
+  // The engine's own layers (writing, indexes, crypto) reach the page layer here.
+  class Rep;
+  Rep* rep() const { return rep_.get(); }
+
+ private:
+  explicit Database(std::unique_ptr<Rep> rep);
+  std::unique_ptr<Rep> rep_;
+};
+
+// Compares names as Access does for ordering: case-insensitively (ASCII letters).
+int CompareNames(std::string_view a, std::string_view b);
+
+}  // namespace jet
+
+#endif  // TABLOQUILL_JET_DATABASE_H_

@@ -1,0 +1,55 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// jetdb: a command-line window onto the engine.
+//
+//   jetdb dump [--password P] [--no-rows] FILE
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dump.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: jetdb dump [--password P] [--no-rows] FILE\n"
+               "  dump   print the database's user tables, columns, indexes and rows as JSON\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
+  jetdb::DumpOptions options;
+  std::string file;
+  for (int k = 2; k < argc; ++k) {
+    std::string arg = argv[k];
+    if (arg == "--password" && k + 1 < argc) {
+      options.password = argv[++k];
+      options.has_password = true;
+    } else if (arg.rfind("--password=", 0) == 0) {
+      options.password = arg.substr(11);
+      options.has_password = true;
+    } else if (arg == "--no-rows") {
+      options.rows = false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty()) return Usage();
+  std::string out;
+  jet::Status s = jetdb::DumpDatabase(file, options, &out);
+  if (!s.ok()) {
+    std::fprintf(stderr, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
+    return 1;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
