@@ -4,7 +4,8 @@
 //                      [--max N] [--keep DIR] [--quiet]
 // Dumps FILE with mdb-reader and mdbtools (and `PATH dump FILE [--password P]`
 // when --jetdb is given), then compares each reader with DUMP (if given) and
-// mdbtools and jetdb with mdb-reader. Each reader's known blind spots are
+// mdbtools and jetdb with mdb-reader, and checks that each table's stored row
+// count matches the rows a reader found. Each reader's known blind spots are
 // allowed for (see compare.mjs). --keep DIR leaves the dumps there.
 // Exit 0: every comparison agrees; 1: a reader failed or disagreed;
 // 2: bad arguments; 77: mdb-reader, mdbtools or jetdb is not installed.
@@ -90,7 +91,12 @@ export function checkFile(file, opts = {}) {
     }
     dumps[r] = res.dump;
     for (const t of res.dump.tables) {
-      if (t.error && readers.includes(r)) fail(r, `table ${JSON.stringify(t.name)}: ${t.error}`);
+      if (!readers.includes(r)) continue;
+      if (t.error) fail(r, `table ${JSON.stringify(t.name)}: ${t.error}`);
+      // The count stored in the table definition must match the rows found.
+      if (t.rowCount != null && t.rowsRead != null && t.rowCount !== t.rowsRead) {
+        fail(r, `table ${JSON.stringify(t.name)}: stored row count ${t.rowCount}, ${t.rowsRead} rows read`);
+      }
     }
   }
   const judge = (reader, expDump, expLabel, modes) => {

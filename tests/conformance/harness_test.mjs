@@ -198,3 +198,35 @@ test('check_file: damaged row is reported', (t) => {
     fs.rmSync(dir, {recursive: true, force: true});
   }
 });
+
+// A table definition whose stored row count is off by one must fail the
+// check even without an expected dump (mdb-reader reads the count).
+test('check_file: wrong stored row count is reported', (t) => {
+  const shared = process.env.TQ_SHARED_DIR || path.resolve(kHere, '../../../shared');
+  const src = path.join(shared, 'corpus', 'jackcess', 'V2000', 'testV2000.mdb');
+  if (!fs.existsSync(src) || readersUnavailable()) {
+    t.skip('corpus or readers not available');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tq-conf-'));
+  try {
+    const bytes = fs.readFileSync(src);
+    // Table1: a user table definition page with 2 rows and 9 columns.
+    let hits = 0;
+    for (let p = 0; p + 4096 <= bytes.length; p += 4096) {
+      if (bytes[p] === 0x02 && bytes.readUInt32LE(p + 16) === 2 && bytes.readUInt16LE(p + 45) === 9 &&
+          bytes[p + 40] === 0x4e) {
+        bytes.writeUInt32LE(3, p + 16);
+        ++hits;
+      }
+    }
+    assert.equal(hits, 1);
+    const copy = path.join(dir, 'count.mdb');
+    fs.writeFileSync(copy, bytes);
+    const r = spawnSync(process.execPath, [path.join(kHere, 'check_file.mjs'), copy], {encoding: 'utf8'});
+    assert.equal(r.status, 1, r.stdout + r.stderr);
+    assert.match(r.stdout, /FAIL mdb-reader: table "Table1": stored row count 3, 2 rows read/);
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
