@@ -196,18 +196,17 @@ Status AgileCodec::Iv(uint32_t page_no, size_t size, uint8_t* iv) const {
   return AgilePageIv(key_data_.hash, key_data_.salt, block, key_data_.block_size, iv);
 }
 
-Status AgileCodec::Decode(uint32_t page_no, uint8_t* page, size_t size) {
+Status AgileCodec::Decode(uint32_t page_no, char* page, size_t size) {
   if (page_no == 0) return Status::OK();
   uint8_t iv[kAesBlockSize];
   JET_RETURN_IF_ERROR(Iv(page_no, size, iv));
-  return aes_.Decrypt(iv, page, size);
+  return aes_.Decrypt(iv, AsBytes(page), size);
 }
 
-Status AgileCodec::Encode(uint32_t page_no, uint8_t* page, size_t size) {
-  if (page_no == 0) return Status::OK();
+Status AgileCodec::EncodeInPlace(uint32_t page_no, char* page, size_t size) {
   uint8_t iv[kAesBlockSize];
   JET_RETURN_IF_ERROR(Iv(page_no, size, iv));
-  return aes_.Encrypt(iv, page, size);
+  return aes_.Encrypt(iv, AsBytes(page), size);
 }
 
 }  // namespace jet::crypto

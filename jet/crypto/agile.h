@@ -50,9 +50,11 @@ class AgileCodec final : public PageCodec {
   static Status Create(const SecretBytes& password, uint32_t database_key, AgileDescriptor* d,
                        std::unique_ptr<PageCodec>* out);
 
-  Status Decode(uint32_t page_no, uint8_t* page, size_t size) override;
-  Status Encode(uint32_t page_no, uint8_t* page, size_t size) override;
+  Status Decode(uint32_t page_no, char* page, size_t size) override;
   std::string_view Name() const override { return name_; }
+
+ protected:
+  Status EncodeInPlace(uint32_t page_no, char* page, size_t size) override;
 
  private:
   AgileCodec(const AgileCipherParams& key_data, uint32_t database_key);

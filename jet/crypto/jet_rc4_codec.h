@@ -22,9 +22,14 @@ class JetRc4Codec final : public PageCodec {
   explicit JetRc4Codec(uint32_t database_key) : database_key_(database_key) {}
   ~JetRc4Codec() override;
 
-  Status Decode(uint32_t page_no, uint8_t* page, size_t size) override;
-  Status Encode(uint32_t page_no, uint8_t* page, size_t size) override;
+  Status Decode(uint32_t page_no, char* page, size_t size) override;
   std::string_view Name() const override { return "Jet RC4"; }
+
+ protected:
+  // RC4 is its own inverse.
+  Status EncodeInPlace(uint32_t page_no, char* page, size_t size) override {
+    return Decode(page_no, page, size);
+  }
 
  private:
   uint32_t database_key_;

@@ -46,6 +46,38 @@ std::string HexNumber(uint32_t v) {
   return buf;
 }
 
+// The version, flags and encryption header; leaves `r` at the verifier.
+Status ParseBinaryHeader(const uint8_t* blob, size_t len, BinaryDescriptor* out, Reader* r) {
+  if (len < 4) return Damaged("it is shorter than its version numbers");
+  out->major = LoadLE16(blob);
+  out->minor = LoadLE16(blob + 2);
+  uint32_t header_len = 0, unused = 0;
+  if (!r->U32(&out->flags) || !r->U32(&header_len)) return Damaged("the header is cut short");
+  // Header: flags, size of extra data, cipher, hash, key size, provider type, 2 reserved,
+  // then the provider name.
+  constexpr uint32_t kFixedHeader = 32;
+  if (header_len < kFixedHeader || header_len > r->left()) return Damaged("bad header length");
+  const size_t header_start = r->pos();
+  r->U32(&unused);
+  r->U32(&unused);
+  r->U32(&out->alg_id);
+  r->U32(&out->hash_alg_id);
+  r->U32(&out->key_bits);
+  r->U32(&out->provider_type);
+  r->U32(&unused);
+  r->U32(&unused);
+  std::vector<uint8_t> name;
+  r->Bytes(header_len - kFixedHeader, &name);
+  out->provider.clear();
+  for (size_t k = 0; k + 1 < name.size(); k += 2) {
+    const char16_t c = static_cast<char16_t>(LoadLE16(name.data() + k));
+    if (c == 0) break;
+    out->provider.push_back(c);
+  }
+  if (r->pos() != header_start + header_len) return Damaged("bad header length");
+  return Status::OK();
+}
+
 }  // namespace
 
 std::string_view AceSchemeName(AceScheme scheme) {
@@ -92,7 +124,8 @@ Status IdentifyAceScheme(const uint8_t* blob, size_t len, AceScheme* out) {
     *out = AceScheme::kOfficeBinaryRc4;
   } else if (major >= 2 && major <= 4 && minor == 2) {
     BinaryDescriptor d;
-    JET_RETURN_IF_ERROR(ParseBinaryDescriptor(blob, len, &d));
+    Reader r(blob + 4, len - 4);
+    JET_RETURN_IF_ERROR(ParseBinaryHeader(blob, len, &d, &r));
     if (d.alg_id == kAlgRc4) {
       *out = AceScheme::kRc4CryptoApi;
     } else if (d.alg_id == kAlgAes128 || d.alg_id == kAlgAes192 || d.alg_id == kAlgAes256) {
@@ -110,34 +143,8 @@ Status IdentifyAceScheme(const uint8_t* blob, size_t len, AceScheme* out) {
 
 Status ParseBinaryDescriptor(const uint8_t* blob, size_t len, BinaryDescriptor* out) {
   if (len < 4) return Damaged("it is shorter than its version numbers");
-  out->major = LoadLE16(blob);
-  out->minor = LoadLE16(blob + 2);
   Reader r(blob + 4, len - 4);
-  uint32_t header_len = 0, unused = 0;
-  if (!r.U32(&out->flags) || !r.U32(&header_len)) return Damaged("the header is cut short");
-  // Header: flags, size of extra data, cipher, hash, key size, provider type, 2 reserved,
-  // then the provider name.
-  constexpr uint32_t kFixedHeader = 32;
-  if (header_len < kFixedHeader || header_len > r.left()) return Damaged("bad header length");
-  const size_t header_start = r.pos();
-  r.U32(&unused);
-  r.U32(&unused);
-  r.U32(&out->alg_id);
-  r.U32(&out->hash_alg_id);
-  r.U32(&out->key_bits);
-  r.U32(&out->provider_type);
-  r.U32(&unused);
-  r.U32(&unused);
-  std::vector<uint8_t> name;
-  r.Bytes(header_len - kFixedHeader, &name);
-  out->provider.clear();
-  for (size_t k = 0; k + 1 < name.size(); k += 2) {
-    const char16_t c = static_cast<char16_t>(LoadLE16(name.data() + k));
-    if (c == 0) break;
-    out->provider.push_back(c);
-  }
-  if (r.pos() != header_start + header_len) return Damaged("bad header length");
-
+  JET_RETURN_IF_ERROR(ParseBinaryHeader(blob, len, out, &r));
   uint32_t salt_size = 0;
   if (!r.U32(&salt_size) || salt_size != 16 || !r.Bytes(salt_size, &out->salt) ||
       !r.Bytes(16, &out->encrypted_verifier) || !r.U32(&out->verifier_hash_size)) {

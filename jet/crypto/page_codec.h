@@ -1,9 +1,11 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// PageCodec: turns pages between their stored (possibly encrypted) form and plain form.
-// The page layer calls Decode after reading a page and Encode before writing one. Page 0
-// is never encrypted; both calls leave it alone (its fixed mask is the header's business,
-// see header_secrets.h).
+// The page codecs of the cipher layer. They implement the pager's hook (jet::PageCodec
+// in core/pager.h): Decode turns a stored page into its plain form in place after a
+// read, Encode gives the stored form of a plain page before a write. Page 0 is never
+// encrypted; both calls pass it through unchanged (its fixed mask is the header's
+// business, see header_secrets.h). Always encode whole pages: the ciphers run from the
+// start of the page.
 //
 // Codecs are not thread-safe: use one per open file, or guard it.
 
@@ -12,36 +14,49 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "core/pager.h"
 #include "jet/status.h"
 
 namespace jet::crypto {
 
-class PageCodec {
+class PageCodec : public jet::PageCodec {
  public:
-  virtual ~PageCodec() = default;
+  // Stored form to plain form, in place; `size` is the whole page.
+  Status Decode(uint32_t page_no, char* page, size_t size) override = 0;
 
-  // Stored form to plain form, in place. `size` is the whole page.
-  virtual Status Decode(uint32_t page_no, uint8_t* page, size_t size) = 0;
-  // Plain form to stored form, in place. Always encode whole pages: block and stream
-  // ciphers here run from the start of the page.
-  virtual Status Encode(uint32_t page_no, uint8_t* page, size_t size) = 0;
+  // Plain form to stored form; `plain` and `out` may be the same buffer.
+  Status Encode(uint32_t page_no, const char* plain, char* out, size_t size) final {
+    if (out != plain) std::memcpy(out, plain, size);
+    if (page_no == 0) return Status::OK();
+    return EncodeInPlace(page_no, out, size);
+  }
 
-  // A short name for the scheme ("none", "Jet RC4", "RC4 CryptoAPI", "Agile AES-256").
+  // A short name for the scheme: "none", "Jet RC4", "RC4 CryptoAPI 128-bit",
+  // "Agile AES-256/SHA512".
   virtual std::string_view Name() const = 0;
-  // True when Decode and Encode never change a byte, so callers may skip copies.
+  // True when no byte ever changes, so the pager may go without a codec.
   virtual bool IsIdentity() const { return false; }
+
+ protected:
+  // Plain to stored in place, for a page other than page 0.
+  virtual Status EncodeInPlace(uint32_t page_no, char* page, size_t size) = 0;
 };
 
 // The codec of unencrypted files.
 class IdentityCodec final : public PageCodec {
  public:
-  Status Decode(uint32_t, uint8_t*, size_t) override { return Status::OK(); }
-  Status Encode(uint32_t, uint8_t*, size_t) override { return Status::OK(); }
+  Status Decode(uint32_t, char*, size_t) override { return Status::OK(); }
   std::string_view Name() const override { return "none"; }
   bool IsIdentity() const override { return true; }
+
+ protected:
+  Status EncodeInPlace(uint32_t, char*, size_t) override { return Status::OK(); }
 };
+
+inline uint8_t* AsBytes(char* p) { return reinterpret_cast<uint8_t*>(p); }
 
 }  // namespace jet::crypto
 

@@ -83,18 +83,14 @@ Status Rc4CryptoApiCodec::Open(const BinaryDescriptor& d, uint32_t database_key,
   return Status::OK();
 }
 
-Status Rc4CryptoApiCodec::Decode(uint32_t page_no, uint8_t* page, size_t size) {
+Status Rc4CryptoApiCodec::Decode(uint32_t page_no, char* page, size_t size) {
   if (page_no == 0) return Status::OK();
   uint8_t block[4];
   PageBlockBytes(database_key_, page_no, block);
   SecretBytes key;
   JET_RETURN_IF_ERROR(Rc4CryptoApiKey(h0_, block, key_bits_, &key));
-  Rc4Apply(key.data(), key.size(), page, size);
+  Rc4Apply(key.data(), key.size(), AsBytes(page), size);
   return Status::OK();
-}
-
-Status Rc4CryptoApiCodec::Encode(uint32_t page_no, uint8_t* page, size_t size) {
-  return Decode(page_no, page, size);
 }
 
 }  // namespace jet::crypto

@@ -32,6 +32,11 @@ inline bool LoadCorpusFile(const std::string& rel, std::vector<uint8_t>* out) {
 
 }  // namespace jet::crypto::testing
 
+namespace jet::crypto {
+// Page buffers are bytes in tests and char in the pager's interface.
+inline char* Chars(std::vector<uint8_t>& v) { return reinterpret_cast<char*>(v.data()); }
+}  // namespace jet::crypto
+
 // Loads a corpus file into `var`, or skips the test with a message when it is absent.
 #define LOAD_CORPUS_OR_SKIP(rel, var)                                                \
   std::vector<uint8_t> var;                                                          \

@@ -74,7 +74,7 @@ TEST_P(EncryptedCorpusTest, RightPasswordDecodesEveryPageAndEncodesItBack) {
       continue;
     }
     std::vector<uint8_t> page(stored, stored + f.page_size);
-    ASSERT_TRUE(codec->Decode(no, page.data(), page.size()).ok());
+    ASSERT_TRUE(codec->Decode(no, Chars(page), page.size()).ok());
     const uint8_t type = page[0];
     EXPECT_TRUE(type == 0x01 || type == 0x02 || type == 0x03 || type == 0x04 || type == 0x05 ||
                 type == 0x08 || type == 0x09)
@@ -84,7 +84,7 @@ TEST_P(EncryptedCorpusTest, RightPasswordDecodesEveryPageAndEncodesItBack) {
     tdef_pages += type == 0x02;
     index_pages += type == 0x03 || type == 0x04;
 
-    ASSERT_TRUE(codec->Encode(no, page.data(), page.size()).ok());
+    ASSERT_TRUE(codec->Encode(no, Chars(page), Chars(page), page.size()).ok());
     EXPECT_TRUE(std::equal(page.begin(), page.end(), stored)) << f.rel << " page " << no;
   }
   EXPECT_GT(data_pages, 0u);
@@ -94,8 +94,8 @@ TEST_P(EncryptedCorpusTest, RightPasswordDecodesEveryPageAndEncodesItBack) {
 
   // Page 0 passes through untouched.
   std::vector<uint8_t> page0(file.begin(), file.begin() + f.page_size);
-  ASSERT_TRUE(codec->Decode(0, page0.data(), page0.size()).ok());
-  ASSERT_TRUE(codec->Encode(0, page0.data(), page0.size()).ok());
+  ASSERT_TRUE(codec->Decode(0, Chars(page0), page0.size()).ok());
+  ASSERT_TRUE(codec->Encode(0, Chars(page0), Chars(page0), page0.size()).ok());
   EXPECT_TRUE(std::equal(page0.begin(), page0.end(), file.begin()));
 }
 
@@ -106,7 +106,7 @@ TEST_P(EncryptedCorpusTest, CatalogueDefinitionMatchesAnUnencryptedFile) {
   std::unique_ptr<PageCodec> codec;
   ASSERT_TRUE(OpenCodec(file.data(), file.size(), std::string_view(f.password), &codec).ok());
   std::vector<uint8_t> page(file.begin() + 2 * f.page_size, file.begin() + 3 * f.page_size);
-  ASSERT_TRUE(codec->Decode(2, page.data(), page.size()).ok());
+  ASSERT_TRUE(codec->Decode(2, Chars(page), page.size()).ok());
   const uint8_t* reference = plain.data() + 2 * f.page_size;
   EXPECT_EQ(page[0], 0x02);
   for (const auto& [from, to] : CatalogueInvariants(f.page_size)) {
