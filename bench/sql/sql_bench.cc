@@ -73,6 +73,15 @@ std::vector<std::string> MakeStatements(size_t count) {
   return out;
 }
 
+// User plus system CPU time of this process, which a busy machine disturbs less than the
+// wall clock.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -89,6 +98,7 @@ int main(int argc, char** argv) {
 
   jet::sql::Statement st;
   using Clock = std::chrono::steady_clock;
+  const double cpu_start = CpuSeconds();
   const auto start = Clock::now();
   const auto deadline = start + std::chrono::duration<double>(seconds);
   size_t parsed = 0, rounds = 0, failed = 0, values = 0;
@@ -101,13 +111,15 @@ int main(int argc, char** argv) {
     ++rounds;
   } while (Clock::now() < deadline);
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpu_start;
 
   std::printf("sql_bench: row statements of 8 quoted values, %zu distinct, average %zu bytes\n",
               statements.size(), bytes_per_round / statements.size());
   std::printf("  example: %s\n", statements[0].c_str());
   std::printf("  parsed %zu statements (%zu values) in %.2f s, %zu refused\n", parsed, values,
               elapsed, failed);
-  std::printf("  %.0f statements per second\n", parsed / elapsed);
+  std::printf("  %.0f statements per second (wall clock)\n", parsed / elapsed);
+  std::printf("  %.0f statements per CPU second\n", parsed / cpu);
   std::printf("  %.1f MB of statement text per second\n",
               static_cast<double>(bytes_per_round) * rounds / elapsed / 1e6);
   std::printf("  peak memory %ld KB\n", PeakRssKb());

@@ -71,9 +71,9 @@ const char* ScanText(const char* s, const char* end, const char** bad) {
       std::memcpy(&word, s, 8);
       const uint64_t x = word ^ kQuotes;  // a zero byte where a quote was
       if (((((x - kOnes) & ~x) | word) & kHighs) == 0) {
-          s += 8;
-          continue;
-        }
+        s += 8;
+        continue;
+      }
     }
     const auto c = static_cast<unsigned char>(*s);
     if (c < 0x80) {
@@ -213,7 +213,8 @@ Status StatementParser::ParseCreateTable() {
   bool has_primary_key = false;
   do {
     ColumnDef& column = create.columns.emplace_back();
-    const char* column_start = (SkipSpace(), p_);
+    SkipSpace();
+    const char* column_start = p_;
     JET_RETURN_IF_ERROR(ParseColumnDef(&column));
     if (column.primary_key) {
       if (has_primary_key) {
@@ -233,7 +234,8 @@ Status StatementParser::ParseColumnDef(ColumnDef* column) {
   number_ = kErrFieldDefinition;
   JET_RETURN_IF_ERROR(ParseColumnType(column));
   for (;;) {
-    const char* option = (SkipSpace(), p_);
+    SkipSpace();
+    const char* option = p_;
     if (ConsumeKeyword("NOT")) {
       JET_RETURN_IF_ERROR(ExpectKeyword("NULL", "NULL after NOT"));
       if (column->not_null) return Refused(option, "NOT NULL is given twice for this column");
@@ -293,7 +295,8 @@ Status StatementParser::ParseColumnType(ColumnDef* column) {
     if (length < 1 || length > max) {
       return Refused(number_start, std::string(text ? "a text column holds 1 to 255 characters"
                                                     : "a binary column holds 1 to 510 bytes") +
-                                       "; " + std::to_string(length) + " is out of range");
+                                       "; " + std::string(number_start, p_ - number_start) +
+                                       " is out of range");
     }
     column->length = static_cast<uint16_t>(length);
   } else {
@@ -303,8 +306,8 @@ Status StatementParser::ParseColumnType(ColumnDef* column) {
     uint32_t scale = 0;
     JET_RETURN_IF_ERROR(ParseTypeNumber("a precision (a whole number)", &precision));
     if (precision < 1 || precision > kMaxPrecision) {
-      return Refused(precision_start,
-                     "a decimal precision must be 1 to 28, not " + std::to_string(precision));
+      return Refused(precision_start, "a decimal precision must be 1 to 28, not " +
+                                          std::string(precision_start, p_ - precision_start));
     }
     if (ConsumeChar(',')) {
       SkipSpace();
