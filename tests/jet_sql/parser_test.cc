@@ -289,6 +289,9 @@ TEST(ParserTest, RefusedStatements) {
       {"UPDATE t SET a = 1", 1, kErrNotAStatement, "found \"UPDATE\""},
       {"CREATETABLE t (a LONG)", 1, kErrNotAStatement, "CREATE TABLE, INSERT INTO or SELECT"},
       {"CREATE INDEX i ON t (a)", 8, kErrCreateTable, "TABLE after CREATE"},
+      // What the import builds for a file with no columns: refused, not misread.
+      {"CREATE TABLE `T);", 14, kErrCreateTable, "backquotes that starts here is not closed"},
+      {"INSERT INTO `T` VALUES);", 23, kErrInsert, "\"(\" after VALUES, found \")\""},
       // One statement only, and nothing after it.
       {"INSERT INTO `T` VALUES('a');INSERT INTO `T` VALUES('b');", 29, kErrTrailingText,
        "already ended (found \"INSERT\")"},
