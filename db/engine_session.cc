@@ -2,14 +2,88 @@
 
 #include "db/engine_session.h"
 
+#include <QFile>
+
 #include "db/ado_error.h"
+#include "exec/session.h"
 
 namespace ado {
+namespace {
+
+AdoError ToAdoError(const jet::Status& s) {
+  return AdoError(s.number(), QString::fromStdString(s.message()));
+}
+
+QVariant ToVariant(const jet::ResultCell& cell) {
+  switch (cell.kind) {
+    case jet::ValueKind::kNull:
+      return QVariant();
+    case jet::ValueKind::kBoolean:
+      return QVariant(cell.number != 0);
+    case jet::ValueKind::kByte:
+    case jet::ValueKind::kInt:
+    case jet::ValueKind::kLong:
+    case jet::ValueKind::kBigInt:
+      return QVariant(static_cast<qlonglong>(cell.number));
+    case jet::ValueKind::kFloat:
+    case jet::ValueKind::kDouble:
+      return QVariant(cell.number);
+    default:
+      return QVariant(QString::fromStdString(cell.text));
+  }
+}
+
+class JetEngineSession : public EngineSession {
+ public:
+  explicit JetEngineSession(std::unique_ptr<jet::Session> session) : session_(std::move(session)) {}
+
+  void Execute(const QString& sql) override {
+    utf8_ = sql.toUtf8();
+    jet::Status s = session_->Execute(std::string_view(utf8_.constData(), utf8_.size()));
+    if (!s.ok()) throw ToAdoError(s);
+  }
+
+  std::vector<SchemaEntry> Tables() override {
+    std::vector<SchemaEntry> out;
+    for (const jet::TableEntry& t : session_->database().Tables()) {
+      out.push_back({QString::fromStdString(t.name), QString::fromStdString(t.kind)});
+    }
+    return out;
+  }
+
+  void Select(const QString& sql, QStringList* fields, std::vector<std::vector<QVariant>>* rows,
+              size_t maxRows) override {
+    utf8_ = sql.toUtf8();
+    jet::Status s =
+        session_->Execute(std::string_view(utf8_.constData(), utf8_.size()), &result_, maxRows);
+    if (!s.ok()) throw ToAdoError(s);
+    fields->clear();
+    for (const std::string& c : result_.columns) fields->append(QString::fromStdString(c));
+    rows->clear();
+    rows->reserve(result_.rows.size());
+    for (const auto& r : result_.rows) {
+      std::vector<QVariant>& out = rows->emplace_back();
+      out.reserve(r.size());
+      for (const jet::ResultCell& cell : r) out.push_back(ToVariant(cell));
+    }
+  }
+
+ private:
+  std::unique_ptr<jet::Session> session_;
+  QByteArray utf8_;  // reused statement buffer: one conversion per statement, no more
+  jet::ResultSet result_;
+};
+
+}  // namespace
 
 std::unique_ptr<EngineSession> EngineSession::Open(const ConnectionString& cs) {
-  throw AdoError(3343, QStringLiteral("The database \"%1\" cannot be opened: the engine has no "
-                                      "reader for it yet.")
-                           .arg(cs.path));
+  jet::OpenOptions options;
+  options.password = cs.password.toStdString();
+  options.read_only = false;
+  std::unique_ptr<jet::Session> session;
+  jet::Status s = jet::Session::Open(QFile::encodeName(cs.path).toStdString(), options, &session);
+  if (!s.ok()) throw ToAdoError(s);
+  return std::make_unique<JetEngineSession>(std::move(session));
 }
 
 }  // namespace ado

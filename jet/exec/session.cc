@@ -1,0 +1,145 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "exec/session.h"
+
+#include <cstdio>
+
+#include "sql/parser.h"
+
+namespace jet {
+
+Session::Session(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+Session::~Session() = default;
+
+Status Session::Open(const std::string& path, OpenOptions options,
+                     std::unique_ptr<Session>* result) {
+  std::unique_ptr<Database> db;
+  JET_RETURN_IF_ERROR(Database::Open(path, options, &db));
+  result->reset(new Session(std::move(db)));
+  return Status::OK();
+}
+
+Status Session::Execute(std::string_view sql, ResultSet* result, size_t max_rows) {
+  if (result) result->Clear();
+  JET_RETURN_IF_ERROR(sql::Parse(sql, &statement_));
+  switch (statement_.kind) {
+    case sql::StatementKind::kSelect:
+      return RunSelect(statement_.select, result, max_rows);
+    case sql::StatementKind::kInsert:
+      return RunInsert(statement_.insert);
+    case sql::StatementKind::kCreateTable:
+      return RunCreateTable(statement_.create_table);
+    case sql::StatementKind::kNone:
+      break;
+  }
+  return Status::Syntax("The statement is empty.");
+}
+
+Status Session::RunSelect(const sql::Select& select, ResultSet* result, size_t max_rows) {
+  std::shared_ptr<const TableDef> table;
+  Status s = db_->GetTable(select.table, &table);
+  if (!s.ok()) {
+    if (s.IsNotFound()) {
+      return Status::NotFound(
+          "The database has no table named \"" + std::string(select.table) + "\".", 3078);
+    }
+    return s;
+  }
+  // The columns asked for, by position in the table's column list.
+  std::vector<size_t> picked;
+  if (select.columns.empty()) {
+    for (size_t i = 0; i < table->columns.size(); ++i) picked.push_back(i);
+  } else {
+    for (std::string_view want : select.columns) {
+      size_t found = table->columns.size();
+      for (size_t i = 0; i < table->columns.size(); ++i) {
+        if (CompareNames(table->columns[i].name, want) == 0) found = i;
+      }
+      if (found == table->columns.size()) {
+        return Status::NotFound("The table \"" + std::string(select.table) +
+                                    "\" has no column named \"" + std::string(want) + "\".",
+                                3265);
+      }
+      picked.push_back(found);
+    }
+  }
+  if (!result) return Status::OK();
+  for (size_t i : picked) result->columns.push_back(table->columns[i].name);
+  if (max_rows == 0) return Status::OK();
+
+  std::unique_ptr<RowCursor> cursor;
+  JET_RETURN_IF_ERROR(db_->NewCursor(table, &cursor));
+  while (result->rows.size() < max_rows && cursor->Next()) {
+    std::vector<ResultCell>& row = result->rows.emplace_back(picked.size());
+    for (size_t k = 0; k < picked.size(); ++k) ToResultCell(cursor->value(picked[k]), &row[k]);
+  }
+  return cursor->status();
+}
+
+Status Session::RunInsert(const sql::Insert& insert) {
+  return Status::NotSupported("Adding rows to \"" + std::string(insert.table) +
+                              "\" is not possible yet: this engine cannot write rows.");
+}
+
+Status Session::RunCreateTable(const sql::CreateTable& create) {
+  return Status::NotSupported("The table \"" + std::string(create.table) +
+                              "\" cannot be created: this engine cannot create tables yet.");
+}
+
+void ToResultCell(const Value& v, ResultCell* cell) {
+  cell->kind = v.kind();
+  cell->number = 0;
+  switch (v.kind()) {
+    case ValueKind::kNull:
+      cell->text.clear();
+      break;
+    case ValueKind::kBoolean:
+      cell->text = v.as_bool() ? "true" : "false";
+      cell->number = v.as_bool() ? 1 : 0;
+      break;
+    case ValueKind::kByte:
+    case ValueKind::kInt:
+    case ValueKind::kLong:
+    case ValueKind::kBigInt:
+    case ValueKind::kComplex:
+      cell->text = std::to_string(v.as_int());
+      cell->number = static_cast<double>(v.as_int());
+      break;
+    case ValueKind::kMoney:
+      cell->text = FormatMoney(v.as_int());
+      cell->number = static_cast<double>(v.as_int()) / 10000.0;
+      break;
+    case ValueKind::kFloat:
+    case ValueKind::kDouble: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.*g", v.kind() == ValueKind::kFloat ? 9 : 17, v.as_double());
+      cell->text = buf;
+      cell->number = v.as_double();
+      break;
+    }
+    case ValueKind::kDateTime: {
+      std::string t = FormatDateTime(v.as_double());
+      if (t.size() > 10) t[10] = ' ';
+      if (t.size() > 19) t.resize(19);
+      cell->text = std::move(t);
+      cell->number = v.as_double();
+      break;
+    }
+    case ValueKind::kNumeric:
+      cell->text = FormatDecimal(v.decimal());
+      cell->number = std::strtod(cell->text.c_str(), nullptr);
+      break;
+    case ValueKind::kText:
+      cell->text.assign(v.bytes());
+      break;
+    case ValueKind::kGuid:
+      cell->text = FormatGuid(v.bytes());
+      break;
+    case ValueKind::kBinary:
+    case ValueKind::kUnsupported:
+      cell->text = ToHex(v.bytes());
+      break;
+  }
+}
+
+}  // namespace jet
