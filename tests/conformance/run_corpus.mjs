@@ -16,17 +16,31 @@ import {checkFile, readersUnavailable} from './check_file.mjs';
 const kHere = path.dirname(fileURLToPath(import.meta.url));
 const kSkip = 77;
 
-// Files a reader cannot read, and why. A listed reader may fail on the file;
-// if it starts reading it correctly the run says so, so the list can shrink.
+// Files a reader cannot read: [why, what its failure report must contain].
+// Only a failure that matches counts as known, so a reader that starts to
+// misread such a file is still caught; one that reads it correctly is
+// reported so the entry can go.
 const kKnownUnreadable = {
   'mdb-reader': {
-    'jackcess-encrypt/db-nonstandard.accdb': 'non-standard encryption provider, not supported',
-    'jackcess-encrypt/db2007-oldenc.accdb': 'this RC4 CryptoAPI header is "not implemented yet"',
-    'jackcess/V2007/unsupportedFieldsTestV2007.accdb': 'throws on the unknown column types 0x46/0x47',
+    'jackcess-encrypt/db-nonstandard.accdb':
+        ['non-standard encryption provider, not supported', /Not implemented yet/],
+    'jackcess-encrypt/db2007-oldenc.accdb':
+        ['this RC4 CryptoAPI header is "not implemented yet"', /Not implemented yet/],
+    'jackcess/V2007/unsupportedFieldsTestV2007.accdb':
+        ['throws on the unknown column types 0x46/0x47', /Unsupported column type/],
   },
   'mdbtools': {},
   'jetdb': {
-    'jackcess-encrypt/db-nonstandard.accdb': 'non-standard encryption provider, refused',
+    'jackcess-encrypt/db-nonstandard.accdb':
+        ['non-standard AES encryption, refused', /non-standard AES/],
+    // Until the engine opens encrypted files; it must refuse them clearly.
+    'jackcess-encrypt/db-enc.mdb': ['Jet RC4 encoding not opened yet', /not supported yet/],
+    'jackcess-encrypt/db97-enc.mdb': ['Jet RC4 encoding not opened yet', /not supported yet/],
+    'jackcess-encrypt/db2007-oldenc.accdb': ['RC4 CryptoAPI not opened yet', /not supported yet/],
+    'mdb-reader/encryption/data/office-agile-4.2.accdb':
+        ['RC4 CryptoAPI not opened yet', /not supported yet/],
+    'mdb-reader/password/data/V2010_with-password.accdb':
+        ['Agile AES not opened yet', /not supported yet/],
   },
 };
 
@@ -96,8 +110,9 @@ function main() {
         if (kKnownUnreadable[r][rel]) {
           process.stdout.write(`NOTE ${r} now reads ${rel} correctly; drop it from the known list\n`);
         }
-      } else if (kKnownUnreadable[r][rel]) {
-        known[r].push(`${rel} (${kKnownUnreadable[r][rel]})`);
+      } else if (kKnownUnreadable[r][rel] &&
+                 kKnownUnreadable[r][rel][1].test(res.lines.filter((l) => l.includes(r)).join('\n'))) {
+        known[r].push(`${rel} (${kKnownUnreadable[r][rel][0]})`);
       } else {
         unexpected.push(r);
       }
