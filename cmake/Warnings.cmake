@@ -14,8 +14,11 @@ function(tq_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen;TQ_SHARED_DIR=${TQ_SHARED_DIR}")
+  # Discovered tests cannot carry a list-valued ENVIRONMENT property (the list is split into
+  # separate properties), so every run of the binary goes through `cmake -E env` instead.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen;TQ_SHARED_DIR=${TQ_SHARED_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # tq_add_qtest(NAME SOURCES ... LIBS ...): one Qt Test binary registered with CTest.
