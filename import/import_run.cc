@@ -128,7 +128,8 @@ ImportRunSummary ImportRun::Run() {
   if (cancelRequested_) {
     summary_.cancelled = true;
     summary_.finalMessage =
-        QStringLiteral("Import cancelled in file %1 of %2. The %3 rows stored before that are kept.")
+        QStringLiteral(
+            "Import cancelled in file %1 of %2. The %3 rows stored before that are kept.")
             .arg(position - 1)
             .arg(fileCount)
             .arg(summary_.rowsStored);
@@ -146,7 +147,9 @@ void ImportRun::RunFile(FileState& f, int fileCount) {
   f.options = host_.options->readImportOptions();
 
   try {
-    if (!connection_) throw ado::AdoError(ado::kErrCannotCreateObject, QStringLiteral("There is no connection object."));
+    if (!connection_)
+      throw ado::AdoError(ado::kErrCannotCreateObject,
+                          QStringLiteral("There is no connection object."));
     if (connection_->State() != ado::kStateClosed) connection_->Close();
     connection_->setMode(ado::kModeReadWrite);
     connection_->Open(access_module::GetAccessConnectionString(*host_.database));
@@ -299,8 +302,8 @@ void ImportRun::AppendFile(FileState& f) {
   SendRows(f, target, first, marker::kRowAppend, f.columnCount);
 }
 
-void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine,
-                         int rowMarker, qsizetype columnCount) {
+void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
+                         qsizetype columnCount) {
   QList<QStringView> fields;
   QString statement;
   const qsizetype last = f.lines.lastLineIndex();

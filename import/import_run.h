@@ -60,13 +60,13 @@ struct ImportRunHost {
 
 // What a run did, for the command-line front end and for tests.
 struct ImportRunSummary {
-  QString finalMessage;     // "Done.", "Table(s) already exist.", a precondition message, ...
-  bool done = false;        // ended with "Done."
+  QString finalMessage;  // "Done.", "Table(s) already exist.", a precondition message, ...
+  bool done = false;     // ended with "Done."
   bool cancelled = false;
   int filesProcessed = 0;
   long long rowsStored = 0;
   long long rowsFailed = 0;
-  int reports = 0;          // error reports shown
+  int reports = 0;  // error reports shown
 };
 
 class ImportRun {

@@ -6,41 +6,57 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tq {
 
 namespace {
 
-// Removes every carriage return in place. The searches use Qt's vectorised scan, and the
-// text between two carriage returns moves in one block.
-void RemoveCarriageReturns(QString* text) {
-  qsizetype next = QStringView(*text).indexOf(u'\r');
-  if (next < 0) return;
-  char16_t* data = reinterpret_cast<char16_t*>(text->data());
-  const qsizetype size = text->size();
-  qsizetype out = next;
-  while (next < size) {
-    const qsizetype from = next + 1;
-    qsizetype to = QStringView(data + from, size - from).indexOf(u'\r');
-    to = to < 0 ? size : from + to;
-    std::memmove(data + out, data + from, (to - from) * sizeof(char16_t));
-    out += to - from;
-    next = to;
+// The position of the first carriage return or line feed in [from, size), or size.
+qsizetype FindBreak(const char16_t* data, qsizetype from, qsizetype size) {
+  qsizetype i = from;
+#if defined(__SSE2__)
+  // Eight code units at a time: most of a text is neither character.
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  for (; i + 8 <= size; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+    if (mask != 0) return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
   }
-  text->truncate(out);
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == u'\r' || data[i] == u'\n') return i;
+  }
+  return size;
 }
 
 }  // namespace
 
 TextLines TextLines::FromText(QString text) {
   TextLines lines;
-  RemoveCarriageReturns(&text);
-  if (!text.isEmpty()) {
-    const QStringView view(text);
-    lines.starts_.push_back(0);
-    for (qsizetype feed = view.indexOf(u'\n'); feed >= 0; feed = view.indexOf(u'\n', feed + 1)) {
-      lines.starts_.push_back(feed + 1);
+  // One pass: carriage returns are squeezed out in place (the text between two of them
+  // moves in one block) while the start of every line is noted.
+  char16_t* data = reinterpret_cast<char16_t*>(text.data());
+  const qsizetype size = text.size();
+  qsizetype out = 0;
+  std::vector<qsizetype> starts{0};
+  for (qsizetype in = 0;;) {
+    const qsizetype at = FindBreak(data, in, size);
+    if (out != in) std::memmove(data + out, data + in, (at - in) * sizeof(char16_t));
+    out += at - in;
+    if (at == size) break;
+    if (data[at] == u'\n') {
+      data[out++] = u'\n';
+      starts.push_back(out);
     }
+    in = at + 1;
   }
+  text.truncate(out);
+  if (!text.isEmpty()) lines.starts_ = std::move(starts);
   lines.text_ = std::move(text);
   return lines;
 }

@@ -1,0 +1,105 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "import/import_run.h"
+
+#include "import/statements.h"
+#include "import_fixture.h"
+
+namespace tq {
+namespace {
+
+TEST(StatementsTest, TextsAreBuiltExactly) {
+  EXPECT_EQ(BuildCreateTableStatement("NewTable1", {"Name", "State"}),
+            "CREATE TABLE `NewTable1`(`Name` VARCHAR, `State` VARCHAR);");
+  EXPECT_EQ(BuildColumnCountQuery("Contacts"), "SELECT * FROM `Contacts`");
+
+  struct Case {
+    QStringList fields;
+    qsizetype columns;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"O'Brien", "\"NH\""}, 3, "INSERT INTO `T` VALUES('O''Brien','NH','');"},
+      {{"5\""}, 1, "INSERT INTO `T` VALUES('5');"},
+      {{"a", "b", "c", "d"}, 2, "INSERT INTO `T` VALUES('a','b');"},
+      {{}, 2, "INSERT INTO `T` VALUES('','');"},
+      {{"Peter,NH"}, 1, "INSERT INTO `T` VALUES('Peter,NH');"},
+  };
+  for (const Case& c : cases) {
+    QList<QStringView> views;
+    for (const QString& f : c.fields) views.append(f);
+    EXPECT_EQ(BuildInsertStatement("T", views, c.columns), QString::fromUtf8(c.expected));
+  }
+}
+
+class ImportRunTest : public ImportRunTestBase {};
+
+TEST_F(ImportRunTest, PreconditionsStopTheRunBeforeAnyFileIsTouched) {
+  struct Case {
+    bool withFile;
+    ImportMode mode;
+    QString prefix;
+    QStringList listed;
+    int selected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {false, ImportMode::kCreateNewTable, "NewTable[counter]", {}, -1, "No files added."},
+      {true, ImportMode::kAppendToExistingTable, "x", {"Table1"}, -1, "Please select a table."},
+      {true, ImportMode::kCreateNewTable, "Orders", {"orders"}, -1, "Table name already exists."},
+      {true, ImportMode::kCreateNewTable, "NewTable[counter]", {"NEWTABLE[COUNTER]"}, -1,
+       "Table name already exists."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    messages_.shown.clear();
+    pointer_.history.clear();
+    files_.paths = c.withFile ? QStringList{dir_.filePath("missing.txt")} : QStringList{};
+    options_.options.mode = c.mode;
+    options_.options.tablePrefix = c.prefix;
+    tables_.items = c.listed;
+    tables_.selected = c.selected;
+    database_.path = dir_.filePath("no.mdb");
+    ImportRunSummary s = RunImport();
+    EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(messages_.shown.front().title, "Tabloquill");
+    EXPECT_FALSE(s.done);
+    EXPECT_TRUE(pointer_.history.isEmpty());  // no file was begun
+  }
+}
+
+TEST_F(ImportRunTest, FilesWhoseTablesAreListedAreSkipped) {
+  // Both tables are listed: nothing is sent, and the last skip decides the message.
+  database_.path = dir_.filePath("no.mdb");
+  files_.paths = {WriteText("a.txt", "x, y\n1, 2\n"), WriteText("b.txt", "x, y\n3, 4\n")};
+  options_.options.tableNaming = TableNaming::kFileName;
+  tables_.items = {"A", "b"};
+  ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Table(s) already exist.");
+  EXPECT_EQ(s.rowsStored, 0);
+  // Each file still opened its connection (the database is missing: one report each).
+  EXPECT_EQ(s.reports, 2);
+  EXPECT_EQ(pointer_.history, QList<int>({kPointerBusy, kPointerDefault, kPointerBusy,
+                                          kPointerDefault}));
+}
+
+TEST_F(ImportRunTest, AppendMismatchShowsTheMessageAndTheRunGoesOn) {
+  database_.path = CopyCorpus("jackcess/V2000/testV2000.mdb");
+  if (database_.path.isEmpty()) GTEST_SKIP() << "corpus absent";
+  const QString path = WriteText("three.txt", "a,b,c\n1,2,3\n");
+  files_.paths = {path};
+  options_.options.mode = ImportMode::kAppendToExistingTable;
+  options_.options.separatorChoice = SeparatorChoice::kComma;
+  tables_.items = {"Table1"};
+  tables_.selected = 0;
+  ImportRunSummary s = RunImport();
+  ASSERT_EQ(messages_.shown.size(), 2) << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(messages_.shown[0].text,
+            "The columns in the text file and the columns in the table must be identical.\r\n\r\n" +
+                path + " was split by , and has 3 columns. The table Table1 has 9 columns.");
+  EXPECT_EQ(s.finalMessage, "Done.");
+  EXPECT_EQ(s.rowsStored, 0);
+}
+
+}  // namespace
+}  // namespace tq
