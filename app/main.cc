@@ -1,15 +1,27 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// Program entry: the start-up sequence takes over from here as the windows land.
+// Program entry: the database window's load is the start-up sequence; the event loop runs
+// until either window is closed.
 
 #include <QApplication>
-#include <QWidget>
+
+#include "app/engine_data_access.h"
+#include "app/qt_ui_host.h"
+#include "app/settings_store.h"
+#include "app/window_flow.h"
+#include "db/component.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Tabloquill"));
-  window.resize(640, 480);
-  window.show();
+  tq::SettingsStore settings;
+  tq::QtMessageHost messages;
+  tq::QtFileDialogHost dialogs;
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  tq::WindowFlow* flow_ptr = nullptr;
+  tq::WindowFlow flow(settings, messages, dialogs,
+                      tq::EngineDataAccess(registry, messages,
+                                           [&flow_ptr] { return flow_ptr->form1(); }));
+  flow_ptr = &flow;
+  if (!flow.Start()) return 0;
   return app.exec();
 }

@@ -1,0 +1,16 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The common application icon of both windows: a small table with a header row.
+
+#ifndef TABLOQUILL_APP_APP_ICON_H_
+#define TABLOQUILL_APP_APP_ICON_H_
+
+#include <QIcon>
+
+namespace tq {
+
+QIcon ApplicationIcon();
+
+}  // namespace tq
+
+#endif  // TABLOQUILL_APP_APP_ICON_H_

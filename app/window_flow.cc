@@ -1,0 +1,85 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "app/window_flow.h"
+
+#include <QCoreApplication>
+
+#include "app/form2.h"
+#include "app/program_folder.h"
+#include "app/startup_sequence.h"
+#include "db/form1.h"
+
+namespace tq {
+
+DataAccess MinimalDataAccess() {
+  DataAccess data;
+  data.is_provider_available = [] { return true; };
+  data.get_access_tables = [](const QString& path) -> std::optional<QStringList> {
+    if (!FileExists(path)) return std::nullopt;
+    return QStringList();
+  };
+  data.add_tables_to_listbox = [](QListWidget* list, const QString& path, const QString&) {
+    if (!FileExists(path)) return;
+    list->clear();
+  };
+  return data;
+}
+
+WindowFlow::WindowFlow(SettingsStore& settings, MessageHost& messages, FileDialogHost& dialogs,
+                       DataAccess data, std::function<void()> end_program)
+    : settings_(settings),
+      messages_(messages),
+      data_(std::move(data)),
+      end_program_(std::move(end_program)) {
+  Form1Services services;
+  services.settings = &settings_;
+  services.messages = &messages_;
+  services.file_dialog = &dialogs;
+  services.get_access_tables = data_.get_access_tables;
+  services.add_tables_to_import_list = [this](const QString& path, const QString& password) {
+    if (data_.add_tables_to_listbox) data_.add_tables_to_listbox(form2()->list1(), path, password);
+  };
+  services.show_import_window = [this] { form2()->show(); };
+  services.end_program = [this] { EndProgram(); };
+  form1_ = std::make_unique<Form1>(std::move(services));
+}
+
+WindowFlow::~WindowFlow() = default;
+
+Form2* WindowFlow::form2() {
+  if (form2_ == nullptr) {
+    Form2Services services;
+    services.settings = &settings_;
+    services.messages = &messages_;
+    services.show_database_window = [this] { form1_->show(); };
+    services.end_program = [this] { EndProgram(); };
+    form2_ = std::make_unique<Form2>(std::move(services));
+    form2_->Form_Load();
+  }
+  return form2_.get();
+}
+
+bool WindowFlow::Start() {
+  StartupServices services;
+  services.settings = &settings_;
+  services.messages = &messages_;
+  services.is_provider_available = data_.is_provider_available;
+  if (!StartupSequence(*form1_, services)) return false;
+  // When the saved database opened, the import window is up; only it is shown.
+  if (form2_ == nullptr || !form2_->isVisible()) form1_->show();
+  return true;
+}
+
+void WindowFlow::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  form1_->hide();
+  if (form2_ != nullptr) form2_->hide();
+  if (end_program_) {
+    end_program_();
+  } else {
+    QCoreApplication::exit(0);
+  }
+}
+
+}  // namespace tq

@@ -1,0 +1,73 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The two windows and the moves between them: the database window at start, the import
+// window after "Next >", back with "< Back", and the end of the program when either closes.
+
+#ifndef TABLOQUILL_APP_WINDOW_FLOW_H_
+#define TABLOQUILL_APP_WINDOW_FLOW_H_
+
+#include <QListWidget>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ui_host.h"
+
+namespace tq {
+
+class Form1;
+class Form2;
+class SettingsStore;
+
+// What the windows need from the data-access part.
+struct DataAccess {
+  // The provider check; shows its own message. False ends the program.
+  std::function<bool()> is_provider_available;
+  // The user tables of the database at path, nullopt when no file is there; throws when the
+  // database does not open.
+  std::function<std::optional<QStringList>(const QString& path)> get_access_tables;
+  // Replaces the entries of a list box with the database's tables and selects the first;
+  // reports its own failures.
+  std::function<void(QListWidget* list, const QString& path, const QString& password)>
+      add_tables_to_listbox;
+};
+
+// Until a data-access part is plugged in: the provider is there, an existing file lists no
+// tables, a missing one lists nothing.
+DataAccess MinimalDataAccess();
+
+class WindowFlow {
+ public:
+  // The store and the hosts must outlive the flow. end_program defaults to leaving the
+  // event loop.
+  WindowFlow(SettingsStore& settings, MessageHost& messages, FileDialogHost& dialogs,
+             DataAccess data, std::function<void()> end_program = {});
+  ~WindowFlow();
+
+  // Runs the start-up sequence and shows the database window unless the sequence moved on to
+  // the import window. False when the program must end at once.
+  bool Start();
+
+  Form1* form1() const { return form1_.get(); }
+  // The import window, built and loaded the first time it is asked for.
+  Form2* form2();
+  bool form2Loaded() const { return form2_ != nullptr; }
+
+  // Hides both windows and ends the program.
+  void EndProgram();
+  bool ended() const { return ended_; }
+
+ private:
+  SettingsStore& settings_;
+  MessageHost& messages_;
+  DataAccess data_;
+  std::function<void()> end_program_;
+  std::unique_ptr<Form1> form1_;
+  std::unique_ptr<Form2> form2_;
+  bool ended_ = false;
+};
+
+}  // namespace tq
+
+#endif  // TABLOQUILL_APP_WINDOW_FLOW_H_
