@@ -1,0 +1,141 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Measures the import run end to end: 10 generated files of 100,000 lines with 8 fields each
+// (mixed ASCII and accented text) imported with the window's default options, through the
+// same run code the window uses and with a host that returns to the event loop as the window
+// does. Every statement is written through, as in the program.
+//
+//   import_bench DATABASE [FILES [LINES]]
+//
+// DATABASE is copied to a temporary folder first, so the bench can be pointed at any empty
+// database (a new .mdb or .accdb made by `jetdb create`, for instance). Prints rows per
+// second, megabytes of input per second and the peak memory of the process.
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "db/component.h"
+#include "import/batch_hosts.h"
+#include "import/import_run.h"
+
+namespace {
+
+// Returns to the event loop as the window's host does.
+class EventLoopYield : public tq::YieldHost {
+ public:
+  void Yield() override { QCoreApplication::processEvents(); }
+};
+
+// Writes `lines` lines of 8 fields after a header line; returns the bytes written.
+qint64 WriteFile(const QString& path, int lines, int seed) {
+  static const char* const kNames[] = {"Zoë Müller",       "Peter Smith",      "José Núñez",
+                                       "Anna Berg",        "François Lefèvre", "Mary Jones",
+                                       "Søren Kierkegaard"};
+  static const char* const kCities[] = {"Zürich", "Boston", "København", "Leeds", "Málaga"};
+  QByteArray text;
+  text.reserve(static_cast<qsizetype>(lines) * 96);
+  text += "ID, Name, City, Date, Amount, Code, Flag, Note\r\n";
+  for (int i = 0; i < lines; ++i) {
+    const int n = i + seed;
+    text += QByteArray::number(100000 + i);
+    text += ", ";
+    text += kNames[n % 7];
+    text += ", ";
+    text += kCities[n % 5];
+    text += ", 2021-08-";
+    text += QByteArray::number(10 + n % 20);
+    text += ", ";
+    text += QByteArray::number(n % 100000);
+    text += '.';
+    text += QByteArray::number(n % 100);
+    text += ", C";
+    text += QByteArray::number(n % 977);
+    text += n % 2 ? ", yes" : ", no";
+    text += ", plain note for the row\r\n";
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return -1;
+  return text.size();
+}
+
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: import_bench DATABASE [FILES [LINES]]\n");
+    return 2;
+  }
+  const int fileCount = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int lineCount = argc > 3 ? std::atoi(argv[3]) : 100000;
+
+  QTemporaryDir dir;
+  const QString source = QString::fromLocal8Bit(argv[1]);
+  const QString database = dir.filePath(QStringLiteral("target.") + QFileInfo(source).suffix());
+  if (!QFile::copy(source, database)) {
+    std::fprintf(stderr, "cannot copy %s\n", argv[1]);
+    return 1;
+  }
+  QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+
+  tq::FileListOfPaths files;
+  qint64 inputBytes = 0;
+  qint64 largest = 0;
+  for (int i = 0; i < fileCount; ++i) {
+    const QString path = dir.filePath(QStringLiteral("part%1.txt").arg(i + 1));
+    const qint64 bytes = WriteFile(path, lineCount, i * 7919);
+    if (bytes < 0) return 1;
+    inputBytes += bytes;
+    largest = std::max(largest, bytes);
+    files.paths.append(path);
+  }
+  const long peakBefore = PeakMemoryKb();
+
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  tq::FixedDatabaseSelection selection;
+  selection.path = database;
+  tq::TableListInMemory tables;
+  tq::FixedImportOptions options;
+  tq::ConsoleMessageHost messages(stdout);
+  tq::NoInputHost input;
+  tq::PlainPointerHost pointer;
+  EventLoopYield yield;
+  tq::ImportRunHost host;
+  host.messages = &messages;
+  host.input = &input;
+  host.pointer = &pointer;
+  host.yield = &yield;
+  host.files = &files;
+  host.options = &options;
+  host.tables = &tables;
+  host.database = &selection;
+  host.registry = &registry;
+  host.applicationTitle = QStringLiteral("Tabloquill");
+
+  QElapsedTimer clock;
+  clock.start();
+  tq::ImportRun run(host);
+  const tq::ImportRunSummary summary = run.Run();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  std::printf("import: %lld rows stored, %lld failed, %d files, %.3f s\n", summary.rowsStored,
+              summary.rowsFailed, summary.filesProcessed, seconds);
+  std::printf("import: %.0f rows/s, %.1f MB/s of input\n", summary.rowsStored / seconds,
+              inputBytes / 1e6 / seconds);
+  std::printf("import: peak memory %.1f MB (%.1f MB before the run; largest input file %.1f MB)\n",
+              PeakMemoryKb() / 1024.0, peakBefore / 1024.0, largest / 1e6);
+  std::printf("import: database file %.1f MB\n", QFileInfo(database).size() / 1e6);
+  return summary.done && summary.rowsFailed == 0 ? 0 : 1;
+}
