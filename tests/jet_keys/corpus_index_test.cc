@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/database.h"
 #include "keys/column_key.h"
 #include "keys/index_page.h"
 #include "keys/index_tree.h"
@@ -44,6 +45,7 @@ uint32_t Le32(const Bytes& b, std::size_t at) {
 
 struct Database {
   std::string name;
+  std::string path;
   Bytes file;
   json expected;
   bool ace = false;
@@ -78,6 +80,7 @@ std::vector<Database> LoadCorpus() {
     db.file.assign(std::istreambuf_iterator<char>(f), {});
     if (db.file.size() < 2 * kPage || db.file[0x14] == 0) continue;
     db.name = fs::relative(path, root).string();
+    db.path = path.string();
     db.ace = path.extension() == ".accdb";
     // The header's sort order sits in the masked region; unmask those bytes with the
     // well-known Jet 4 mask only where needed: read the column sort orders instead, which
@@ -341,9 +344,7 @@ bool AppendValueKey(const ColumnDef& col, const json& v, bool ascending, bool ac
   }
 }
 
-// Off until the two password samples, whose indexes list more keys than their tables hold
-// rows, are explained.
-TEST(CorpusIndexTest, DISABLED_AccessIndexPagesParseRoundTripAndMatchComputedKeys) {
+TEST(CorpusIndexTest, AccessIndexPagesParseRoundTripAndMatchComputedKeys) {
   std::vector<Database> corpus = LoadCorpus();
   if (corpus.empty()) GTEST_SKIP() << "corpus not found under TQ_SHARED_DIR/corpus";
   Tally t;
@@ -379,31 +380,33 @@ TEST(CorpusIndexTest, DISABLED_AccessIndexPagesParseRoundTripAndMatchComputedKey
     }
 
     // 2. Every table definition: walk each index from its root and compare its keys with the
-    // keys computed from the dumped rows of the matching table.
-    std::map<std::string, const json*> tables_by_columns;
+    // keys computed from the dumped rows of the same table. Tables are matched by name through
+    // the catalogue: system tables are not in the dump, and some share column names with user
+    // tables (MSysAccessObjects has "ID" and "Data" like many a user table).
+    std::map<std::string, const json*> tables_by_name;
     for (const auto& table : db.expected["tables"]) {
-      std::vector<std::string> names;
-      for (const auto& c : table["columns"]) names.push_back(c["name"].get<std::string>());
-      std::sort(names.begin(), names.end());
-      std::string sig;
-      for (auto& nm : names) sig += nm + '\x1F';
-      // Ambiguous signatures are dropped.
-      if (tables_by_columns.count(sig)) {
-        tables_by_columns[sig] = nullptr;
-      } else {
-        tables_by_columns[sig] = &table;
+      tables_by_name[table["name"].get<std::string>()] = &table;
+    }
+    std::map<uint32_t, std::string> table_names;  // by TDEF page
+    {
+      std::unique_ptr<jet::Database> opened;
+      jet::OpenOptions options;
+      if (db.expected["password"].is_string()) options.password = db.expected["password"];
+      Status s = jet::Database::Open(db.path, options, &opened);
+      ASSERT_TRUE(s.ok()) << db.name << ": " << s.ToString();
+      for (const auto& object : opened->objects()) {
+        if (object.type == kObjectTable) table_names[object.id & 0x00FFFFFF] = object.name;
       }
     }
     for (uint32_t n = 1; n < db.pages(); ++n) {
       TableDef def;
       if (!ReadTableDef(db, n, &def)) continue;
-      std::vector<std::string> names;
-      for (const auto& c : def.columns) names.push_back(c.name);
-      std::sort(names.begin(), names.end());
-      std::string sig;
-      for (auto& nm : names) sig += nm + '\x1F';
-      auto it = tables_by_columns.find(sig);
-      const json* table = it == tables_by_columns.end() ? nullptr : it->second;
+      const json* table = nullptr;
+      if (auto name = table_names.find(n); name != table_names.end()) {
+        if (auto it = tables_by_name.find(name->second); it != tables_by_name.end()) {
+          table = it->second;
+        }
+      }
       for (std::size_t ix = 0; ix < def.indexes.size(); ++ix) {
         const IndexDef& idx = def.indexes[ix];
         std::string where = db.name + " tdef " + std::to_string(n) + " index " + std::to_string(ix);
