@@ -26,6 +26,31 @@ T* Make(QWidget* parent, const QString& name, int left, int top, int width, int 
 
 QString OptionName(int number) { return QStringLiteral("Option%1").arg(number); }
 
+// The stored check-box states (0 clear, 1 ticked, 2 greyed) and Qt's (greyed is 1, ticked 2).
+Qt::CheckState ToQt(CheckState state) {
+  switch (state) {
+    case CheckState::kChecked:
+      return Qt::Checked;
+    case CheckState::kGrayed:
+      return Qt::PartiallyChecked;
+    case CheckState::kUnchecked:
+      break;
+  }
+  return Qt::Unchecked;
+}
+
+CheckState FromQt(Qt::CheckState state) {
+  switch (state) {
+    case Qt::Checked:
+      return CheckState::kChecked;
+    case Qt::PartiallyChecked:
+      return CheckState::kGrayed;
+    case Qt::Unchecked:
+      break;
+  }
+  return CheckState::kUnchecked;
+}
+
 }  // namespace
 
 OptionPanel::OptionPanel(QWidget* window, SettingsStore& settings, MessageHost& messages)
@@ -129,7 +154,8 @@ void OptionPanel::Connect() {
     });
   }
   connect(check2_, &QCheckBox::stateChanged, this, [this](int state) {
-    Save(QLatin1String(setting_keys::kCheck2), QString::number(state),
+    Save(QLatin1String(setting_keys::kCheck2),
+         QString::number(static_cast<int>(FromQt(static_cast<Qt::CheckState>(state)))),
          QStringLiteral("Check2_Click"));
   });
   // A click moves between ticked and clear only, also from the greyed state.
@@ -206,36 +232,42 @@ void OptionPanel::SetOption(int number, bool selected) {
 
 void OptionPanel::Restore(const RestoreReporter& report) {
   namespace k = setting_keys;
-  auto stored = [this](const char* key) {
-    return settings_.getSettingOrDefault(QLatin1String(key));
-  };
-  auto unreadable = [](const char* key, const QString& text) {
+  // Every stored text is read before any is applied: applying a button saves its whole
+  // group, which must not overwrite a stored value that has not been read yet.
+  const QStringList keys = {QLatin1String(k::kCheck2),
+                            QLatin1String(k::kText2),
+                            QLatin1String(k::kText3),
+                            OptionName(5),
+                            OptionName(6),
+                            OptionName(7),
+                            OptionName(1),
+                            OptionName(2),
+                            OptionName(3),
+                            OptionName(4),
+                            OptionName(8),
+                            OptionName(9)};
+  QStringList stored;
+  for (const QString& key : keys) stored.append(settings_.getSettingOrDefault(key));
+  auto unreadable = [&](size_t step) {
     return QStringLiteral("Type mismatch: the stored value \"%1\" of \"%2\" cannot be read")
-        .arg(text, QLatin1String(key));
+        .arg(stored[step], keys[step]);
   };
+
   size_t step = 0;
-  {
-    const QString text = stored(k::kCheck2);
-    if (const std::optional<CheckState> state = ParseCheckStateText(text)) {
-      check2_->setCheckState(static_cast<Qt::CheckState>(static_cast<int>(*state)));
-    } else {
-      report(unreadable(k::kCheck2, text), kRestoreLines[step]);
-    }
+  if (const std::optional<CheckState> state = ParseCheckStateText(stored[step])) {
+    check2_->setCheckState(ToQt(*state));
+  } else {
+    report(unreadable(step), kRestoreLines[step]);
   }
-  ++step;
-  text2_->setText(stored(k::kText2));
-  ++step;
-  text3_->setText(stored(k::kText3));
-  ++step;
+  text2_->setText(stored[++step]);
+  text3_->setText(stored[++step]);
   for (int number : {5, 6, 7, 1, 2, 3, 4, 8, 9}) {
-    const QByteArray key = OptionName(number).toLatin1();
-    const QString text = stored(key.constData());
-    if (const std::optional<bool> on = ParseOptionButtonText(text)) {
+    ++step;
+    if (const std::optional<bool> on = ParseOptionButtonText(stored[step])) {
       SetOption(number, *on);
     } else {
-      report(unreadable(key.constData(), text), kRestoreLines[step]);
+      report(unreadable(step), kRestoreLines[step]);
     }
-    ++step;
   }
 }
 
@@ -269,7 +301,7 @@ ImportOptions OptionPanel::readImportOptions() {
                                     : SeparatorChoice::kNone;
   options.otherSeparatorText = text3_->text();
   options.tablePrefix = text2_->text();
-  options.ignoreFirstLine = static_cast<CheckState>(static_cast<int>(check2_->checkState()));
+  options.ignoreFirstLine = FromQt(check2_->checkState());
   options.appendTargetIndex = list1_->currentRow();
   if (const QListWidgetItem* item = list1_->currentItem();
       item != nullptr && options.appendTargetIndex >= 0) {

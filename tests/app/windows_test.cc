@@ -296,7 +296,6 @@ void WindowsTest::modeSwitchingAndSaving() {
 }
 
 void WindowsTest::everySettingRestoredAfterRestart() {
-  QSKIP("Off until the restored option panel is wired to the settings store.");
   {
     Run run(Config());
     QVERIFY(run.flow.Start());
@@ -305,10 +304,11 @@ void WindowsTest::everySettingRestoredAfterRestart() {
     QTest::mouseClick(panel->option(4), Qt::LeftButton);
     QTest::mouseClick(panel->option(9), Qt::LeftButton);
     QTest::mouseClick(panel->option(7), Qt::LeftButton);
-    QTest::mouseClick(panel->option(2), Qt::LeftButton);
-    panel->check2()->click();
+    // The prefix box is off in append mode, so it is typed into first.
     panel->text2()->clear();
     QTest::keyClicks(panel->text2(), QStringLiteral("Pre[counter]"));
+    QTest::mouseClick(panel->option(2), Qt::LeftButton);
+    panel->check2()->click();
     panel->text3()->clear();
     QTest::keyClicks(panel->text3(), QStringLiteral("{TAB}"));
   }
@@ -330,11 +330,11 @@ void WindowsTest::everySettingRestoredAfterRestart() {
   QCOMPARE(options.separatorChoice, SeparatorChoice::kOther);
   QCOMPARE(options.separator, QStringLiteral("\t"));
   QCOMPARE(options.ignoreFirstLine, CheckState::kChecked);
+  QCOMPARE(run.settings.getSetting(QStringLiteral("Check2")), QStringLiteral("1"));
   QVERIFY(run.messages.shown.isEmpty());
 }
 
 void WindowsTest::unconvertibleStoredValuesAreReported() {
-  QSKIP("Off until the restored option panel is wired to the settings store.");
   {
     SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
     store.saveSetting(QStringLiteral("Check2"), QStringLiteral("7"));
@@ -369,6 +369,7 @@ void WindowsTest::groupStoredAllFalseComesUpEmpty() {
     }
     store.saveSetting(QStringLiteral("Option8"), QStringLiteral("0"));
     store.saveSetting(QStringLiteral("Option9"), QStringLiteral("-1"));
+    store.saveSetting(QStringLiteral("Check2"), QStringLiteral("2"));
   }
   Run run(Config());
   OptionPanel* panel = run.flow.form2()->panel();
@@ -378,6 +379,9 @@ void WindowsTest::groupStoredAllFalseComesUpEmpty() {
   QCOMPARE(options.separatorChoice, SeparatorChoice::kNone);
   QCOMPARE(options.separator, QString());
   QCOMPARE(options.tableNaming, TableNaming::kFileName);
+  QCOMPARE(panel->check2()->checkState(), Qt::PartiallyChecked);
+  QCOMPARE(options.ignoreFirstLine, CheckState::kGrayed);
+  QCOMPARE(run.settings.getSetting(QStringLiteral("Check2")), QStringLiteral("2"));
   // The user picks one again and the group is whole once more.
   QTest::mouseClick(panel->option(5), Qt::LeftButton);
   QCOMPARE(run.settings.getSetting(QStringLiteral("Option5")), QStringLiteral("True"));
