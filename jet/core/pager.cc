@@ -71,4 +71,11 @@ Status Pager::AppendPage(const char* buf, uint32_t* page) {
 
 Status Pager::Sync() { return file_->Sync(); }
 
+Status Pager::Refresh() {
+  uint64_t size = 0;
+  JET_RETURN_IF_ERROR(file_->Size(&size));
+  page_count_ = static_cast<uint32_t>(std::min<uint64_t>(size / page_size_, kMaxPages));
+  return Status::OK();
+}
+
 }  // namespace jet

@@ -46,6 +46,8 @@ class Pager {
   // Appends buf as a new page at the end of the file and returns its number.
   Status AppendPage(const char* buf, uint32_t* page);
   Status Sync();
+  // Re-reads the file size: another program may have appended pages since.
+  Status Refresh();
 
   // Installs a codec for pages 1 and up (nullptr = identity).
   void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }

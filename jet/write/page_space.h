@@ -1,0 +1,96 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// PageSpace: pages for writers. Reads and writes go straight to the file through the
+// Pager (no private cache: a write that returned is in the operating system's hands).
+// New pages come from the global usage map (page 1, row 0, where a set bit means
+// free) or are appended, and are recorded in their owner's usage map (inline or
+// reference kind, moved or promoted when a page falls outside an inline window).
+//
+// Crash safety: a page's content is written before any map refers to it, and the
+// global map is updated before the owner's map, so a crash leaves at worst a page
+// that nobody uses, never a map that lists a page holding something else.
+//
+// REQUIRES: the caller holds the database's write lock and calls Refresh() after
+// taking it, so pages appended by another program are seen.
+
+#ifndef TABLOQUILL_JET_WRITE_PAGE_SPACE_H_
+#define TABLOQUILL_JET_WRITE_PAGE_SPACE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/database_rep.h"
+#include "jet/status.h"
+#include "jet/table.h"
+
+namespace jet::write {
+
+// Row 0 of page 1: the global map of free pages.
+inline constexpr RowRef kGlobalMap{1, 0};
+
+class PageSpace {
+ public:
+  explicit PageSpace(Database::Rep* rep);
+
+  PageSpace(const PageSpace&) = delete;
+  PageSpace& operator=(const PageSpace&) = delete;
+
+  const Layout& layout() const { return rep_->layout; }
+  uint32_t page_size() const { return rep_->layout.page_size; }
+  // Pages in the file as last seen (see Refresh).
+  uint32_t page_count() const;
+
+  Status ReadPage(uint32_t page, char* buf);
+  // Writes a whole page; page may be page_count() to append.
+  Status WritePage(uint32_t page, const char* buf);
+  // Writes bytes [offset, offset + bytes.size()) of a page already in the file.
+  Status WritePart(uint32_t page, uint32_t offset, std::string_view bytes);
+  Status Sync();
+
+  // Re-reads the file size; call after taking the write lock.
+  Status Refresh();
+
+  // Writes content (page_size bytes) to a free page or a new one at the end, marks it
+  // used in the global map and adds it to owner_map (none when owner_map is empty).
+  Status AllocatePage(RowRef owner_map, const char* content, uint32_t* page);
+  // As above with a blank page (type 0, zeros); the caller writes the real content
+  // next. Prefer the form with content: it never leaves a map listing a blank page.
+  Status AllocatePage(RowRef owner_map, uint32_t* page);
+
+  // Adds page to the usage map stored at map (a table's owned or free-space pages,
+  // an index's pages, a long-value column's pages).
+  Status AddToMap(RowRef map, uint32_t page);
+  // Removes page from a map (a data page that no longer has room). A page outside
+  // the map's range is not in it; nothing to do.
+  Status RemoveFromMap(RowRef map, uint32_t page);
+  // Every page the map lists, ascending.
+  Status MapPages(RowRef map, std::vector<uint32_t>* pages);
+
+ private:
+  // Sets or clears the bit of page in the map at ref. For the global map a set bit
+  // means free; for every other map it means the page belongs.
+  Status SetBit(RowRef ref, uint32_t page, bool value);
+  Status SetBitInline(RowRef ref, std::string* holder, uint32_t start, uint32_t len, uint32_t page,
+                      bool value);
+  Status SetBitReference(RowRef ref, std::string* holder, uint32_t start, uint32_t len,
+                         uint32_t page, bool value);
+  // Rewrites an inline map whose window cannot hold page: moves the window when every
+  // page fits, otherwise turns the row into a reference map.
+  Status RelocateInline(RowRef ref, std::string* holder, uint32_t start, uint32_t len,
+                        uint32_t page);
+  // Lengthens the global map row so it covers page, when page 1 has room.
+  Status GrowGlobalMap(std::string* holder, uint32_t start, uint32_t len, uint32_t page);
+  // A page the global map marks free and nothing has been handed out from, or 0.
+  Status FindFreePage(uint32_t* page);
+  // Reads the holder page of ref and finds the map row in it.
+  Status LoadMapRow(RowRef ref, std::string* holder, uint32_t* start, uint32_t* len);
+
+  Database::Rep* rep_;
+  std::string scratch_;  // a page for read-modify-write
+};
+
+}  // namespace jet::write
+
+#endif  // TABLOQUILL_JET_WRITE_PAGE_SPACE_H_
