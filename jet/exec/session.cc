@@ -2,6 +2,7 @@
 
 #include "exec/session.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "sql/parser.h"
@@ -111,9 +112,12 @@ void ToResultCell(const Value& v, ResultCell* cell) {
       break;
     case ValueKind::kFloat:
     case ValueKind::kDouble: {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.*g", v.kind() == ValueKind::kFloat ? 9 : 17, v.as_double());
-      cell->text = buf;
+      // The shortest text that reads back as the same number.
+      char buf[40];
+      const auto end = v.kind() == ValueKind::kFloat
+                           ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.as_double()))
+                           : std::to_chars(buf, buf + sizeof buf, v.as_double());
+      cell->text.assign(buf, end.ptr);
       cell->number = v.as_double();
       break;
     }

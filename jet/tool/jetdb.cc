@@ -3,25 +3,34 @@
 // jetdb: a command-line window onto the engine.
 //
 //   jetdb dump [--password P] [--no-rows] FILE
+//   jetdb sql [--password P] FILE STATEMENT...
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dump.h"
+#include "sql_command.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
-               "  dump   print the database's user tables, columns, indexes and rows as JSON\n");
+               "       jetdb sql [--password P] FILE STATEMENT...\n"
+               "  dump   print the database's user tables, columns, indexes and rows as JSON\n"
+               "  sql    run each statement in order; a SELECT prints its rows, one JSON array\n"
+               "         a line\n");
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "sql") == 0) {
+    return jetdb::RunSqlCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
+  }
   if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
   jetdb::DumpOptions options;
   std::string file;

@@ -1,0 +1,109 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "sql_command.h"
+
+#include <cmath>
+#include <memory>
+
+namespace jetdb {
+
+namespace {
+
+void AppendJsonString(std::string_view s, std::string* out) {
+  static const char kHex[] = "0123456789abcdef";
+  out->push_back('"');
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out->push_back('\\');
+      out->push_back(ch);
+    } else if (c < 0x20) {
+      out->append("\\u00");
+      out->push_back(kHex[c >> 4]);
+      out->push_back(kHex[c & 15]);
+    } else {
+      out->push_back(ch);
+    }
+  }
+  out->push_back('"');
+}
+
+}  // namespace
+
+std::string RowAsJson(const std::vector<jet::ResultCell>& row) {
+  std::string line = "[";
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) line.push_back(',');
+    const jet::ResultCell& cell = row[i];
+    switch (cell.kind) {
+      case jet::ValueKind::kNull:
+        line.append("null");
+        break;
+      case jet::ValueKind::kBoolean:
+      case jet::ValueKind::kByte:
+      case jet::ValueKind::kInt:
+      case jet::ValueKind::kLong:
+      case jet::ValueKind::kBigInt:
+      case jet::ValueKind::kComplex:
+        line.append(cell.text);  // "true"/"false" or digits: already JSON
+        break;
+      case jet::ValueKind::kFloat:
+      case jet::ValueKind::kDouble:
+        if (std::isfinite(cell.number)) {
+          line.append(cell.text);
+        } else {
+          AppendJsonString(cell.text, &line);
+        }
+        break;
+      default:
+        // Money, decimals, dates and binary keep their exact text form.
+        AppendJsonString(cell.text, &line);
+        break;
+    }
+  }
+  line.push_back(']');
+  return line;
+}
+
+int RunSqlCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+  jet::OpenOptions options;
+  std::string file;
+  std::vector<std::string> statements;
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& arg = arguments[k];
+    if (file.empty() && arg == "--password" && k + 1 < arguments.size()) {
+      options.password = arguments[++k];
+    } else if (file.empty()) {
+      if (!arg.empty() && arg[0] == '-') {
+        std::fprintf(err, "jetdb sql: unknown option %s\n", arg.c_str());
+        return 2;
+      }
+      file = arg;
+    } else {
+      statements.push_back(arg);
+    }
+  }
+  if (file.empty() || statements.empty()) {
+    std::fprintf(err, "usage: jetdb sql [--password P] FILE STATEMENT...\n");
+    return 2;
+  }
+  std::unique_ptr<jet::Session> session;
+  jet::Status s = jet::Session::Open(file, options, &session);
+  if (!s.ok()) {
+    std::fprintf(err, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
+    return 1;
+  }
+  jet::ResultSet result;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    s = session->Execute(statements[i], &result);
+    if (!s.ok()) {
+      std::fprintf(err, "jetdb: statement %zu: %s\n", i + 1, s.ToString().c_str());
+      return 1;
+    }
+    for (const auto& row : result.rows) std::fprintf(out, "%s\n", RowAsJson(row).c_str());
+  }
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace jetdb
