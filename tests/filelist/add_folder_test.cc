@@ -4,8 +4,11 @@
 
 #include "filelist/add_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -188,19 +191,56 @@ TEST_F(ScanTest, FoldersWithBadNamesAreLeftOutWithEverythingBelow) {
   EXPECT_EQ(Scan(QStringLiteral("*.txt")), tree_.Paths({"caf\u00e9/5.txt", "ok/1.txt"}));
 }
 
+// Takes the rights to read any folder regardless of its mode (root's) out of this thread's
+// effective set while it lives, so that folder modes apply to an administrator as well.
+class WithoutOverrideRights {
+ public:
+  WithoutOverrideRights() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+      reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    }
+    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutOverrideRights() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutOverrideRights(const WithoutOverrideRights&) = delete;
+  WithoutOverrideRights& operator=(const WithoutOverrideRights&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
+
 TEST_F(ScanTest, UnreadableFoldersAreSkippedSilently) {
   tree_.File(QStringLiteral("open/1.txt"));
   tree_.File(QStringLiteral("shut/2.txt"));
   tree_.File(QStringLiteral("shut/inner/3.txt"));
-  const QByteArray shut = QFile::encodeName(tree_.Path(QStringLiteral("shut")));
+  const QString shut_path = tree_.Path(QStringLiteral("shut"));
+  const QByteArray shut = QFile::encodeName(shut_path);
   ASSERT_EQ(::chmod(shut.constData(), 0), 0);
-  if (::access(shut.constData(), R_OK | X_OK) == 0) {
-    ::chmod(shut.constData(), 0700);
-    GTEST_SKIP() << "running with rights that read any folder";
+  QStringList found, found_in_shut;
+  bool readable = false;
+  {
+    const WithoutOverrideRights as_a_user;
+    // With the effective rights: plain access() would judge root by its permitted set.
+    readable = ::faccessat(AT_FDCWD, shut.constData(), R_OK | X_OK, AT_EACCESS) == 0;
+    if (!readable) {
+      found = Scan(QStringLiteral("*.txt"));
+      // The chosen folder itself unreadable: nothing, and no message either.
+      FileList list;
+      add_folder::ScanFolderInto(shut_path, QStringLiteral("*.*"), &list, {nullptr, &messages_});
+      found_in_shut = list.Paths();
+    }
   }
-  const QStringList found = Scan(QStringLiteral("*.txt"));
   ::chmod(shut.constData(), 0700);
+  // Only where folder modes are not enforced at all (some file systems).
+  if (readable) GTEST_SKIP() << "this file system lets every folder be read";
   EXPECT_EQ(found, tree_.Paths({"open/1.txt"}));
+  EXPECT_TRUE(found_in_shut.isEmpty());
   EXPECT_TRUE(messages_.shown.isEmpty());
 }
 

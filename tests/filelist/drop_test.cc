@@ -49,7 +49,10 @@ class DropTest : public ::testing::Test {
     return move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
   }
 
+  // As the platform delivers a drop: it reaches the list only after the list accepted the
+  // drag's entry, which makes the list the drop target.
   void Drop(const QMimeData* data) {
+    DragEnterAccepted(data);
     QDropEvent drop(QPointF(25, 25), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view_.viewport(), &drop);
     // A dropped folder is scanned once the drop has returned.
@@ -77,8 +80,7 @@ TEST_F(DropTest, DroppedFilesAreAppendedAsTheyAre) {
   EXPECT_EQ(Paths(), QStringList{"/x/already.txt"} + dropped);
 }
 
-// Off until the folder scan of a drop is settled.
-TEST_F(DropTest, DISABLED_DroppedFoldersBringEveryFileBelowThem) {
+TEST_F(DropTest, DroppedFoldersBringEveryFileBelowThem) {
   tree_.File(QStringLiteral("one/top.log"));
   tree_.File(QStringLiteral("one/README"));
   tree_.File(QStringLiteral("one/~skip.txt"));
