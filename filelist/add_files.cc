@@ -45,14 +45,21 @@ int AddFileCommands::AddAllFilesInFolder() {
   if (folder.isEmpty()) return 0;
   hosts_.settings->saveSetting(last_folder_key, folder);
 
-  if (hosts_.pointer != nullptr) hosts_.pointer->SetPointer(kPointerBusy);
+  // The window is busy for the scan only; a scan that fails part-way must not leave it busy,
+  // or the list could never be edited again.
+  struct BusyPointer {
+    PointerHost* pointer;
+    explicit BusyPointer(PointerHost* p) : pointer(p) {
+      if (pointer != nullptr) pointer->SetPointer(kPointerBusy);
+    }
+    ~BusyPointer() {
+      if (pointer != nullptr) pointer->SetPointer(kPointerDefault);
+    }
+  } busy(hosts_.pointer);
   YieldClock clock(hosts_.yielder);
   const add_folder::ScanHost scan{&clock, hosts_.messages};
   // The answer goes into the pattern exactly as typed: "*" lists every file.
-  const int appended =
-      add_folder::ScanFolderInto(folder, QStringLiteral("*.") + answer, list_, scan);
-  if (hosts_.pointer != nullptr) hosts_.pointer->SetPointer(kPointerDefault);
-  return appended;
+  return add_folder::ScanFolderInto(folder, QStringLiteral("*.") + answer, list_, scan);
 }
 
 }  // namespace tq

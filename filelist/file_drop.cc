@@ -29,16 +29,21 @@ QStringList DroppedPaths(const QMimeData* data) {
 }
 
 void DropPaths(const QStringList& paths, FileList* list, const add_folder::ScanHost& host) {
+  // Files go in as one change per run of files: a drop of many thousands stays quick.
+  QStringList files;
   for (const QString& path : paths) {
     if (add_folder::IsFolder(path)) {
+      list->AppendAll(files);
+      files.clear();
       QString folder = path;
       // A folder URL may end with the separator; the scan adds its own.
       while (folder.size() > 1 && folder.endsWith(add_folder::kSeparator)) folder.chop(1);
       add_folder::ScanFolderInto(folder, QStringLiteral("*.*"), list, host);
     } else {
-      list->Append(path);
+      files.append(path);
     }
   }
+  list->AppendAll(files);
 }
 
 }  // namespace tq
