@@ -4,6 +4,7 @@
 //
 //   jetdb dump [--password P] [--no-rows] FILE
 //   jetdb sql [--password P] FILE STATEMENT...
+//   jetdb create [--password P] FILE
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "dump.h"
+#include "jet/create.h"
 #include "sql_command.h"
 
 namespace {
@@ -19,10 +21,39 @@ int Usage() {
   std::fprintf(stderr,
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
                "       jetdb sql [--password P] FILE STATEMENT...\n"
+               "       jetdb create [--password P] FILE\n"
                "  dump   print the database's user tables, columns, indexes and rows as JSON\n"
                "  sql    run each statement in order; a SELECT prints its rows, one JSON array\n"
-               "         a line\n");
+               "         a line\n"
+               "  create make a new empty database: Jet 4 for .mdb, ACE for .accdb\n");
   return 1;
+}
+
+int Create(int argc, char** argv) {
+  jet::NewDatabaseOptions options;
+  std::string file;
+  for (int k = 2; k < argc; ++k) {
+    std::string arg = argv[k];
+    if (arg == "--password" && k + 1 < argc) {
+      options.password = argv[++k];
+    } else if (arg.rfind("--password=", 0) == 0) {
+      options.password = arg.substr(11);
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty()) return Usage();
+  jet::Status s = jet::FormatForPath(file, &options.format);
+  if (s.ok()) s = jet::CreateDatabase(file, options);
+  if (!s.ok()) {
+    std::fprintf(stderr, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -31,6 +62,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sql") == 0) {
     return jetdb::RunSqlCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "create") == 0) return Create(argc, argv);
   if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
   jetdb::DumpOptions options;
   std::string file;

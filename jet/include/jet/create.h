@@ -1,0 +1,73 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Making new things: empty databases and new tables.
+//
+//   jet::NewDatabaseOptions options;              // Jet 4 .mdb unless format says otherwise
+//   jet::Status s = jet::CreateDatabase("/data/new.mdb", options);
+//
+//   jet::TableSpec spec;
+//   spec.name = "Contacts";
+//   spec.columns = {{"Id", jet::ColumnType::kLong}, {"Name", jet::ColumnType::kText, 50}};
+//   spec.primary_key = {"Id"};
+//   s = jet::CreateTable(db.get(), spec);       // db opened with read_only = false
+//
+// Every name is checked against Access's rules before anything is written; a refused
+// table leaves the file exactly as it was.
+
+#ifndef TABLOQUILL_JET_CREATE_H_
+#define TABLOQUILL_JET_CREATE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/env.h"
+#include "jet/format.h"
+#include "jet/status.h"
+
+namespace jet {
+
+struct NewDatabaseOptions {
+  FileFormat format = FileFormat::kJet4;  // kJet4 (.mdb) or kAce14 (.accdb)
+  std::string password;                   // .mdb database password; empty for none
+  Env* env = nullptr;                     // Env::Default() when null
+  double now = 0;  // creation time as an Access date (local time); 0 = the clock
+};
+
+// The format a new file gets from its extension: .mdb is Jet 4, .accdb is ACE.
+// InvalidArgument for any other extension.
+Status FormatForPath(const std::string& path, FileFormat* format);
+
+// Writes a new, empty database at path with the system tables a fresh database needs.
+// Refuses (IOError) to replace an existing file. A password is for .mdb files only and
+// may have up to 20 characters.
+Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options);
+
+struct ColumnSpec {
+  std::string name;
+  ColumnType type = ColumnType::kText;
+  // Text: characters, 1 to 255; 0 means 255, as Access gives a text column declared
+  // without a length. Binary: bytes, 0 means 255. Ignored for the other types.
+  uint16_t size = 0;
+  bool autonumber = false;  // Long Integer columns only
+};
+
+struct TableSpec {
+  std::string name;
+  std::vector<ColumnSpec> columns;
+  std::vector<std::string> primary_key;  // column names; empty for none
+};
+
+// Error number of a table or column name that is already taken.
+inline constexpr int kErrNameTaken = 3010;
+
+// Creates an empty table in a database opened for writing. Checks first, writing nothing
+// on failure: names by Access's rules (InvalidArgument), a table name already used by a
+// table or query (letter case ignored, Constraint kErrNameTaken), duplicate or empty
+// column names, 1 to 255 columns, a table name the catalogue's index cannot key exactly.
+Status CreateTable(Database* db, const TableSpec& spec);
+
+}  // namespace jet
+
+#endif  // TABLOQUILL_JET_CREATE_H_
