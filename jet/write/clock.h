@@ -7,7 +7,7 @@
 
 #include <ctime>
 
-namespace jet {
+namespace jet::write {
 
 // Whole seconds, as Access shows them.
 inline double AccessDateNow() {
@@ -26,6 +26,6 @@ inline double AccessDateNow() {
   return static_cast<double>(days_since_1970 + 25569) + seconds / 86400.0;
 }
 
-}  // namespace jet
+}  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_CLOCK_H_

@@ -19,6 +19,8 @@
 
 namespace jet {
 
+namespace write {
+
 namespace {
 
 // Per-format facts of a fresh database. The security ids in MSysACEs and MSysObjects.Owner
@@ -341,6 +343,8 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
   return Status::OK();
 }
 
+}  // namespace write
+
 Status FormatForPath(const std::string& path, FileFormat* format) {
   auto ends_with = [&](const char* ext) {
     const size_t n = std::strlen(ext);
@@ -364,9 +368,9 @@ Status FormatForPath(const std::string& path, FileFormat* format) {
 
 Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options) {
   Env* env = options.env ? options.env : Env::Default();
-  const double now = options.now != 0 ? options.now : AccessDateNow();
+  const double now = options.now != 0 ? options.now : write::AccessDateNow();
   std::string bytes;
-  JET_RETURN_IF_ERROR(BuildNewDatabase(options, now, &bytes));
+  JET_RETURN_IF_ERROR(write::BuildNewDatabase(options, now, &bytes));
   if (env->FileExists(path)) {
     return Status::IOError("The file " + path +
                            " already exists; a new database is never "

@@ -12,11 +12,11 @@
 #include "jet/create.h"
 #include "jet/status.h"
 
-namespace jet {
+namespace jet::write {
 
 // The whole file for `options` (format, password, creation time `now`).
 Status BuildNewDatabase(const NewDatabaseOptions& options, double now, std::string* file);
 
-}  // namespace jet
+}  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_NEW_DATABASE_H_

@@ -8,7 +8,7 @@
 #include "core/coding.h"
 #include "keys/text_key.h"
 
-namespace jet {
+namespace jet::write {
 
 Status InlineMapRow(uint32_t start, const std::vector<uint32_t>& pages, std::string* row) {
   row->assign(kInlineMapRowSize, '\0');
@@ -213,4 +213,4 @@ Status EncodeSimpleRow(const TableDef& def, const std::vector<Value>& values, co
   return Status::OK();
 }
 
-}  // namespace jet
+}  // namespace jet::write

@@ -16,7 +16,7 @@
 #include "jet/table.h"
 #include "jet/value.h"
 
-namespace jet {
+namespace jet::write {
 
 // Bytes of an inline usage-map row: type, start page, 64-byte bitmap.
 inline constexpr size_t kInlineMapRowSize = 69;
@@ -48,6 +48,6 @@ void LayOutColumns(TableDef* def);
 Status EncodeSimpleRow(const TableDef& def, const std::vector<Value>& values, const Layout& layout,
                        std::string* row);
 
-}  // namespace jet
+}  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_PAGE_IMAGE_H_

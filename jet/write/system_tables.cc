@@ -7,7 +7,7 @@
 
 #include "write/page_image.h"
 
-namespace jet {
+namespace jet::write {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::vector<TableDef> NewSystemTables(bool ace, uint16_t lcid, uint8_t version) 
   return out;
 }
 
-}  // namespace jet
+}  // namespace jet::write

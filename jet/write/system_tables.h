@@ -13,7 +13,7 @@
 
 #include "jet/table.h"
 
-namespace jet {
+namespace jet::write {
 
 // Catalogue ids that are the same in every database.
 inline constexpr int32_t kRootId = 0x0F000000;
@@ -30,6 +30,6 @@ inline constexpr uint8_t kTableTypeSystem = 0x53;
 // Text columns get the given sort order.
 std::vector<TableDef> NewSystemTables(bool ace, uint16_t lcid, uint8_t sort_version);
 
-}  // namespace jet
+}  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_SYSTEM_TABLES_H_

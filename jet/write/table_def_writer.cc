@@ -7,7 +7,7 @@
 #include "core/coding.h"
 #include "keys/text_key.h"
 
-namespace jet {
+namespace jet::write {
 
 namespace {
 
@@ -177,8 +177,9 @@ Status EncodeTableDef(const TableDef& def, const Layout& l, const TableDefStyle&
 }
 
 uint32_t TableDefPageCount(size_t length, uint32_t page_size) {
-  // One page holds a definition that leaves its last 8 bytes unused, as Access does.
-  if (length + 8 <= page_size) return 1;
+  // Access leaves the last 8 bytes of a definition's final page unused; a definition of
+  // up to a whole page still stays on one (with no free space left), as Jackcess does.
+  if (length <= page_size) return 1;
   const size_t rest = length - page_size;
   const size_t per_page = page_size - 8;
   return static_cast<uint32_t>(1 + (rest + per_page - 1) / per_page);
@@ -215,4 +216,4 @@ Status SplitTableDef(const std::string& bytes, const std::vector<uint32_t>& page
   return Status::OK();
 }
 
-}  // namespace jet
+}  // namespace jet::write

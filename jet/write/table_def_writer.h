@@ -16,7 +16,7 @@
 #include "jet/status.h"
 #include "jet/table.h"
 
-namespace jet {
+namespace jet::write {
 
 // Bytes of the sort-order field that Access fills in for columns that are neither text,
 // numeric nor complex: it repeats the database default there.
@@ -40,6 +40,6 @@ uint32_t TableDefPageCount(size_t length, uint32_t page_size);
 Status SplitTableDef(const std::string& bytes, const std::vector<uint32_t>& pages,
                      uint32_t page_size, std::vector<std::string>* images);
 
-}  // namespace jet
+}  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_TABLE_DEF_WRITER_H_
