@@ -1,0 +1,508 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "keys/index_insert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "keys/index_tree.h"
+
+namespace jet::keys {
+
+namespace {
+
+// Deeper trees than this do not occur (a page holds at least six entries); a deeper walk
+// means the file's pointers loop.
+constexpr int kMaxDepth = 24;
+// Decoded pages kept between inserts; past this the cache starts over.
+constexpr std::size_t kMaxCachedPages = 8192;
+// Leaf chain steps a duplicate search may take past empty leaves.
+constexpr int kMaxChainSteps = 1 << 20;
+
+int CompareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n > 0) {
+    if (int c = std::memcmp(a.data(), b.data(), n); c != 0) return c < 0 ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return 0;
+}
+
+void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::size_t SharedKeyPrefix(const IndexTreeWriter::Page& page) {
+  if (page.count() < 2) return 0;
+  auto a = page.key(0);
+  auto b = page.key(page.count() - 1);
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Bytes the entries take on the page and the prefix they are stored with.
+std::size_t PackedSize(const IndexTreeWriter::Page& page, std::size_t capacity,
+                       std::size_t* prefix) {
+  *prefix = 0;
+  const std::size_t whole = page.data.size();
+  if (whole <= capacity || page.count() < 2) return whole;
+  *prefix = SharedKeyPrefix(page);
+  return whole - (page.count() - 1) * *prefix;
+}
+
+// The leaf part (key + row pointer) of entry i as an entry of its own.
+IndexEntry EntryAt(const IndexTreeWriter::Page& page, std::size_t i) {
+  IndexEntry e;
+  auto k = page.key(i);
+  e.key.assign(k.begin(), k.end());
+  const uint8_t* p = page.row_pointer(i);
+  e.data_page = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  e.data_row = p[3];
+  if (!page.leaf) e.child_page = page.child(i);
+  return e;
+}
+
+std::vector<IndexEntry> Entries(const IndexTreeWriter::Page& page) {
+  std::vector<IndexEntry> out;
+  out.reserve(page.count());
+  for (std::size_t i = 0; i < page.count(); ++i) out.push_back(EntryAt(page, i));
+  return out;
+}
+
+void SetEntries(std::span<const IndexEntry> entries, IndexTreeWriter::Page* page) {
+  page->data.clear();
+  page->ends.clear();
+  for (const auto& e : entries) {
+    auto bytes = EntryBytes(e, page->leaf);
+    page->data.insert(page->data.end(), bytes.begin(), bytes.end());
+    page->ends.push_back(static_cast<uint32_t>(page->data.size()));
+  }
+}
+
+// Replaces the key and row pointer of node entry i, keeping its child pointer.
+void ReplaceNodeEntry(IndexTreeWriter::Page* node, std::size_t i,
+                      std::span<const uint8_t> leaf_part) {
+  const std::size_t begin = node->start(i);
+  const std::size_t old_len = node->ends[i] - 4 - begin;  // without the child pointer
+  const long delta = static_cast<long>(leaf_part.size()) - static_cast<long>(old_len);
+  if (delta > 0) {
+    node->data.insert(node->data.begin() + begin, static_cast<std::size_t>(delta), 0);
+  } else if (delta < 0) {
+    node->data.erase(node->data.begin() + begin, node->data.begin() + begin + (-delta));
+  }
+  std::copy(leaf_part.begin(), leaf_part.end(), node->data.begin() + begin);
+  for (std::size_t j = i; j < node->ends.size(); ++j) {
+    node->ends[j] = static_cast<uint32_t>(static_cast<long>(node->ends[j]) + delta);
+  }
+}
+
+// Inserts a whole stored entry before position i.
+void InsertEntryBytes(IndexTreeWriter::Page* page, std::size_t i, std::span<const uint8_t> bytes) {
+  const std::size_t at = page->start(i);
+  page->data.insert(page->data.begin() + at, bytes.begin(), bytes.end());
+  page->ends.insert(page->ends.begin() + i, static_cast<uint32_t>(at));
+  for (std::size_t j = i; j < page->ends.size(); ++j) {
+    page->ends[j] += static_cast<uint32_t>(bytes.size());
+  }
+}
+
+// Key + row pointer of the last entry: what a parent's entry for this page repeats.
+std::vector<uint8_t> LastLeafPart(const IndexTreeWriter::Page& page) {
+  const std::size_t i = page.count() - 1;
+  const uint8_t* b = page.data.data() + page.start(i);
+  return std::vector<uint8_t>(b, page.row_pointer(i) + 4);
+}
+
+}  // namespace
+
+IndexPageStore::~IndexPageStore() = default;
+
+uint32_t IndexTreeWriter::Page::child(std::size_t i) const {
+  const uint8_t* p = data.data() + ends[i] - 4;
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+IndexTreeWriter::Page IndexTreeWriter::FromIndexPage(const IndexPage& page) {
+  Page out;
+  out.leaf = page.leaf;
+  out.tdef_page = page.tdef_page;
+  out.unknown_08 = page.unknown_08;
+  out.prev = page.prev_page;
+  out.next = page.next_page;
+  out.tail = page.leaf ? 0 : page.tail_page;
+  out.level = page.leaf ? 0 : page.level;
+  SetEntries(page.entries, &out);
+  return out;
+}
+
+IndexPage IndexTreeWriter::ToIndexPage(const Page& page) {
+  IndexPage out;
+  out.leaf = page.leaf;
+  out.tdef_page = page.tdef_page;
+  out.unknown_08 = page.unknown_08;
+  out.prev_page = page.prev;
+  out.next_page = page.next;
+  out.tail_page = page.tail;
+  out.level = page.level;
+  out.entries = Entries(page);
+  return out;
+}
+
+bool IndexTreeWriter::Fits(const Page& page, std::size_t page_size) {
+  std::size_t prefix;
+  const std::size_t capacity = IndexEntryCapacity(page_size);
+  return PackedSize(page, capacity, &prefix) <= capacity;
+}
+
+Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vector<uint8_t>* out) {
+  if (page_size != kIndexPageSize) {
+    return Status::InvalidArgument("Index pages of " + std::to_string(page_size) +
+                                   " bytes are not supported");
+  }
+  const std::size_t capacity = IndexEntryCapacity(page_size);
+  std::size_t prefix;
+  const std::size_t used = PackedSize(page, capacity, &prefix);
+  if (used > capacity) {
+    return Status::InvalidArgument("Index entries need " + std::to_string(used) +
+                                   " bytes; a page holds " + std::to_string(capacity));
+  }
+  out->assign(page_size, 0);
+  uint8_t* p = out->data();
+  p[0] = page.leaf ? kIndexLeafPageType : kIndexNodePageType;
+  p[1] = 0x01;
+  PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
+  PutLe32(p + 0x04, page.tdef_page);
+  PutLe32(p + 0x08, page.unknown_08);
+  PutLe32(p + 0x0C, page.prev);
+  PutLe32(p + 0x10, page.next);
+  PutLe32(p + 0x14, page.leaf ? 0 : page.tail);
+  PutLe16(p + 0x18, static_cast<uint16_t>(prefix));
+  p[0x1A] = page.leaf ? 0 : page.level;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < page.count(); ++i) {
+    const std::size_t skip = i == 0 ? 0 : prefix;
+    const std::size_t begin = page.start(i) + skip;
+    const std::size_t n = page.ends[i] - begin;
+    std::memcpy(p + kIndexEntriesOffset + pos, page.data.data() + begin, n);
+    pos += n;
+    p[kIndexEntryMaskOffset + pos / 8] |= static_cast<uint8_t>(1u << (pos % 8));
+  }
+  return Status::OK();
+}
+
+IndexTreeWriter::IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint32_t root_page,
+                                 std::size_t page_size)
+    : store_(store), tdef_page_(tdef_page), root_(root_page), page_size_(page_size) {}
+
+Status IndexTreeWriter::Load(uint32_t number, Page** page) {
+  if (auto it = cache_.find(number); it != cache_.end()) {
+    *page = &it->second;
+    return Status::OK();
+  }
+  if (number == 0) return Status::Corruption("An index points at page 0");
+  scratch_.resize(page_size_);
+  JET_RETURN_IF_ERROR(store_->ReadPage(number, scratch_.data()));
+  IndexPage parsed;
+  Status s = ParseIndexPage(scratch_, &parsed);
+  if (!s.ok()) return Status::Corruption("Page " + std::to_string(number) + ": " + s.message());
+  if (parsed.tdef_page != tdef_page_) {
+    return Status::Corruption("Index page " + std::to_string(number) + " belongs to table page " +
+                              std::to_string(parsed.tdef_page) + ", not " +
+                              std::to_string(tdef_page_));
+  }
+  for (std::size_t i = 1; i < parsed.entries.size(); ++i) {
+    if (CompareIndexEntries(parsed.entries[i - 1], parsed.entries[i]) >= 0) {
+      return Status::Corruption("Index page " + std::to_string(number) +
+                                " holds entries out of order");
+    }
+  }
+  *page = &(cache_[number] = FromIndexPage(parsed));
+  return Status::OK();
+}
+
+std::size_t IndexTreeWriter::LowerBound(const Page& page, std::span<const uint8_t> key,
+                                        const uint8_t* pointer) {
+  std::size_t lo = 0, hi = page.count();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    int c = CompareKeys(page.key(mid), key);
+    if (c == 0) c = std::memcmp(page.row_pointer(mid), pointer, 4);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+Status IndexTreeWriter::ChooseChild(uint32_t number, const Page& node, std::span<const uint8_t> key,
+                                    const uint8_t* pointer, uint32_t* child, std::size_t* slot) {
+  const std::size_t i = LowerBound(node, key, pointer);
+  if (i < node.count()) {
+    *child = node.child(i);
+    *slot = i;
+  } else if (node.tail != 0) {
+    *child = node.tail;
+    *slot = kTail;
+  } else if (node.count() > 0) {
+    *child = node.child(node.count() - 1);
+    *slot = node.count() - 1;
+  } else {
+    return Status::Corruption("Index node page " + std::to_string(number) + " has no children");
+  }
+  return Status::OK();
+}
+
+Status IndexTreeWriter::Descend(std::span<const uint8_t> key, const uint8_t* pointer,
+                                std::vector<uint32_t>* path, std::vector<std::size_t>* slots) {
+  path->clear();
+  slots->clear();
+  uint32_t number = root_;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    Page* page;
+    JET_RETURN_IF_ERROR(Load(number, &page));
+    path->push_back(number);
+    if (page->leaf) return Status::OK();
+    uint32_t child;
+    std::size_t slot;
+    JET_RETURN_IF_ERROR(ChooseChild(number, *page, key, pointer, &child, &slot));
+    slots->push_back(slot);
+    number = child;
+  }
+  return Status::Corruption("The index rooted at page " + std::to_string(root_) +
+                            " is deeper than any real index; its pages point in a loop");
+}
+
+Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
+  *found = false;
+  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  static constexpr uint8_t kLowest[4] = {0, 0, 0, 0};
+  std::vector<uint32_t> path;
+  std::vector<std::size_t> slots;
+  Status s = Descend(key, kLowest, &path, &slots);
+  if (!s.ok()) {
+    cache_.clear();
+    return s;
+  }
+  Page* leaf;
+  JET_RETURN_IF_ERROR(Load(path.back(), &leaf));
+  std::size_t i = LowerBound(*leaf, key, kLowest);
+  // Upper bounds in nodes may be stale (Access leaves them after deletes): the first key
+  // not below ours can sit on a later leaf.
+  for (int steps = 0; i == leaf->count(); ++steps) {
+    if (leaf->next == 0) return Status::OK();
+    if (steps > kMaxChainSteps) {
+      return Status::Corruption("The leaf chain of the index rooted at page " +
+                                std::to_string(root_) + " loops");
+    }
+    JET_RETURN_IF_ERROR(Load(leaf->next, &leaf));
+    if (!leaf->leaf) {
+      return Status::Corruption("The leaf chain of the index rooted at page " +
+                                std::to_string(root_) + " reaches a node page");
+    }
+    i = 0;
+  }
+  *found = CompareKeys(leaf->key(i), key) == 0;
+  return Status::OK();
+}
+
+void IndexTreeWriter::MarkDirty(uint32_t number) {
+  if (std::find(dirty_.begin(), dirty_.end(), number) == dirty_.end()) dirty_.push_back(number);
+}
+
+Status IndexTreeWriter::StorePage(const Page& page, uint32_t* number) {
+  std::vector<uint8_t> bytes;
+  JET_RETURN_IF_ERROR(Render(page, page_size_, &bytes));
+  JET_RETURN_IF_ERROR(store_->AddPage(bytes.data(), number));
+  ++counters_.pages_added;
+  cache_[*number] = page;
+  return Status::OK();
+}
+
+Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row) {
+  if (data_page > 0xFFFFFF) {
+    return Status::InvalidArgument("An index entry cannot point at data page " +
+                                   std::to_string(data_page) + " (more than 24 bits)");
+  }
+  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  dirty_.clear();
+  Status s = InsertLocked(key, data_page, data_row);
+  if (s.ok()) {
+    // Rewritten pages, from the leaf upwards.
+    for (uint32_t number : dirty_) {
+      s = Render(cache_.at(number), page_size_, &scratch_);
+      if (s.ok()) s = store_->WritePage(number, scratch_.data());
+      if (!s.ok()) break;
+      ++counters_.pages_written;
+    }
+  }
+  dirty_.clear();
+  // After a failure the decoded pages may be ahead of the file: read them again next time.
+  if (!s.ok()) cache_.clear();
+  if (s.ok()) ++counters_.inserts;
+  return s;
+}
+
+Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data_page,
+                                     uint8_t data_row) {
+  const uint8_t pointer[4] = {static_cast<uint8_t>(data_page >> 16),
+                              static_cast<uint8_t>(data_page >> 8), static_cast<uint8_t>(data_page),
+                              data_row};
+  std::vector<uint32_t> path;
+  std::vector<std::size_t> slots;
+  JET_RETURN_IF_ERROR(Descend(key, pointer, &path, &slots));
+
+  Page* leaf;
+  JET_RETURN_IF_ERROR(Load(path.back(), &leaf));
+  const std::size_t pos = LowerBound(*leaf, key, pointer);
+  if (pos < leaf->count() && CompareKeys(leaf->key(pos), key) == 0 &&
+      std::memcmp(leaf->row_pointer(pos), pointer, 4) == 0) {
+    return Status::InvalidArgument("The index rooted at page " + std::to_string(root_) +
+                                   " already lists row " + std::to_string(data_row) + " of page " +
+                                   std::to_string(data_page) + " with this key");
+  }
+  std::vector<uint8_t> entry(key.begin(), key.end());
+  entry.insert(entry.end(), pointer, pointer + 4);
+  InsertEntryBytes(leaf, pos, entry);
+  MarkDirty(path.back());
+  const bool new_entry_last = pos + 1 == leaf->count();
+  bool max_changed = new_entry_last;
+
+  for (std::size_t level = path.size(); level-- > 0;) {
+    const uint32_t number = path[level];
+    Page* page;
+    JET_RETURN_IF_ERROR(Load(number, &page));
+    if (Fits(*page, page_size_)) {
+      if (!max_changed || level == 0) return Status::OK();
+      // The page's last entry changed: the parent's entry for it repeats that entry.
+      Page* parent;
+      JET_RETURN_IF_ERROR(Load(path[level - 1], &parent));
+      const std::size_t slot = slots[level - 1];
+      if (slot == kTail) continue;  // the parent's own last entry changed with it
+      ReplaceNodeEntry(parent, slot, LastLeafPart(*page));
+      MarkDirty(path[level - 1]);
+      max_changed = parent->tail == 0 && slot + 1 == parent->count();
+      continue;
+    }
+    ++counters_.splits;
+    if (level == 0) return SplitRoot(new_entry_last && path.size() == 1);
+    JET_RETURN_IF_ERROR(SplitChild(number, path[level - 1], slots[level - 1],
+                                   new_entry_last && level + 1 == path.size(), &max_changed));
+  }
+  return Status::OK();
+}
+
+Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
+  ++counters_.root_splits;
+  Page* root;
+  JET_RETURN_IF_ERROR(Load(root_, &root));
+  std::vector<IndexEntry> all = Entries(*root), left, right;
+  JET_RETURN_IF_ERROR(
+      SplitEntries(all, root->leaf, page_size_,
+                   root->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
+                   &left, &right));
+  Page low, high;
+  low.leaf = high.leaf = root->leaf;
+  low.level = high.level = root->level;
+  low.tdef_page = high.tdef_page = tdef_page_;
+  const IndexEntry separator = left.back();
+  if (root->leaf) {
+    SetEntries(left, &low);
+  } else {
+    // The lower node's last child becomes its tail; the upper node keeps the root's tail.
+    low.tail = left.back().child_page;
+    SetEntries(std::span(left).first(left.size() - 1), &low);
+    high.tail = root->tail;
+  }
+  SetEntries(right, &high);
+
+  uint32_t low_number, high_number;
+  JET_RETURN_IF_ERROR(StorePage(low, &low_number));
+  high.prev = low_number;
+  JET_RETURN_IF_ERROR(StorePage(high, &high_number));
+  cache_[low_number].next = high_number;
+  MarkDirty(low_number);
+
+  Page new_root;
+  new_root.leaf = false;
+  new_root.tdef_page = tdef_page_;
+  new_root.unknown_08 = root->unknown_08;
+  // Access records the height above the leaves; trees whose nodes say 0 keep saying 0.
+  new_root.level = root->leaf ? 1 : (root->level == 0 ? 0 : root->level + 1);
+  new_root.tail = high_number;
+  SetEntries(std::vector<IndexEntry>{NodeEntryFor(separator, low_number)}, &new_root);
+  *root = std::move(new_root);
+  MarkDirty(root_);
+  return Status::OK();
+}
+
+Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std::size_t slot,
+                                   bool new_entry_last, bool* max_changed) {
+  Page* page;
+  JET_RETURN_IF_ERROR(Load(number, &page));
+  std::vector<IndexEntry> all = Entries(*page), left, right;
+  JET_RETURN_IF_ERROR(
+      SplitEntries(all, page->leaf, page_size_,
+                   page->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
+                   &left, &right));
+  // The lower entries move to a new page linked before this one, so this page keeps its last
+  // entry and the parent's entry for it stays right.
+  Page low;
+  low.leaf = page->leaf;
+  low.level = page->level;
+  low.tdef_page = tdef_page_;
+  low.prev = page->prev;
+  low.next = number;
+  const IndexEntry separator = left.back();
+  if (page->leaf) {
+    SetEntries(left, &low);
+  } else {
+    low.tail = left.back().child_page;
+    SetEntries(std::span(left).first(left.size() - 1), &low);
+  }
+  SetEntries(right, page);
+  uint32_t low_number;
+  JET_RETURN_IF_ERROR(StorePage(low, &low_number));
+  JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed
+  const uint32_t old_prev = page->prev;
+  page->prev = low_number;
+  MarkDirty(number);
+  if (old_prev != 0) {
+    Page* before;
+    JET_RETURN_IF_ERROR(Load(old_prev, &before));
+    if (before->next == number) {
+      before->next = low_number;
+      MarkDirty(old_prev);
+    }
+  }
+
+  Page* parent;
+  JET_RETURN_IF_ERROR(Load(parent_number, &parent));
+  JET_RETURN_IF_ERROR(Load(number, &page));
+  bool parent_max_changed = false;
+  std::size_t insert_at = parent->count();
+  if (slot != kTail) {
+    if (*max_changed) {
+      ReplaceNodeEntry(parent, slot, LastLeafPart(*page));
+      parent_max_changed = parent->tail == 0 && slot + 1 == parent->count();
+    }
+    insert_at = slot;
+  } else {
+    parent_max_changed = *max_changed;
+  }
+  InsertEntryBytes(parent, insert_at, EntryBytes(NodeEntryFor(separator, low_number), false));
+  MarkDirty(parent_number);
+  *max_changed = parent_max_changed;
+  return Status::OK();
+}
+
+}  // namespace jet::keys

@@ -1,0 +1,133 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Adding entries to an index B-tree that is already in a file: descent to the leaf, the
+// duplicate search, leaf insert, page splits up to the root and a new level when the root
+// splits. The root keeps its page number (its old content moves to new pages), so the table
+// definition never changes. Pages are decoded once and kept between calls.
+//
+// Split write order: new pages are stored first (nothing refers to them yet), then the
+// rewritten pages from the leaf upwards; a root split is one write of the root after its
+// two new children are in place.
+
+#ifndef TABLOQUILL_JET_KEYS_INDEX_INSERT_H_
+#define TABLOQUILL_JET_KEYS_INDEX_INSERT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "jet/status.h"
+#include "keys/index_page.h"
+
+namespace jet::keys {
+
+// Whole pages by number: where an index tree's pages are read from and written to.
+class IndexPageStore {
+ public:
+  virtual ~IndexPageStore();
+  // buf receives page_size bytes.
+  virtual Status ReadPage(uint32_t page, uint8_t* buf) = 0;
+  virtual Status WritePage(uint32_t page, const uint8_t* buf) = 0;
+  // Stores `content` on a page nothing uses yet, records it as one of the index's pages and
+  // returns its number.
+  virtual Status AddPage(const uint8_t* content, uint32_t* page) = 0;
+};
+
+// One index tree being added to.
+//
+// REQUIRES: nothing else writes the tree's pages while the writer is in use (the caller
+// holds the database's write lock); after the lock was let go, call DropCache().
+class IndexTreeWriter {
+ public:
+  IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint32_t root_page,
+                  std::size_t page_size = kIndexPageSize);
+
+  IndexTreeWriter(const IndexTreeWriter&) = delete;
+  IndexTreeWriter& operator=(const IndexTreeWriter&) = delete;
+
+  // Whether some entry has exactly these key bytes.
+  Status HasKey(std::span<const uint8_t> key, bool* found);
+
+  // Adds the leaf entry (key, data_page, data_row). InvalidArgument when that exact entry is
+  // already there or the page number needs more than 24 bits; Corruption when the tree read
+  // from the file does not hold together.
+  Status Insert(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
+
+  // Forgets every decoded page; the next call reads them again.
+  void DropCache() { cache_.clear(); }
+
+  struct Counters {
+    uint64_t inserts = 0;
+    uint64_t splits = 0;
+    uint64_t root_splits = 0;
+    uint64_t pages_added = 0;
+    uint64_t pages_written = 0;
+  };
+  const Counters& counters() const { return counters_; }
+
+  // A decoded page: whole entries back to back (no prefix compression), with the end offset
+  // of each. Public for the page-image tests.
+  struct Page {
+    bool leaf = true;
+    uint32_t tdef_page = 0;
+    uint32_t unknown_08 = 0;
+    uint32_t prev = 0;
+    uint32_t next = 0;
+    uint32_t tail = 0;
+    uint8_t level = 0;
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> ends;
+
+    std::size_t count() const { return ends.size(); }
+    std::size_t trailer() const { return leaf ? 4 : 8; }
+    std::size_t start(std::size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+    std::span<const uint8_t> key(std::size_t i) const {
+      return {data.data() + start(i), ends[i] - trailer() - start(i)};
+    }
+    // The 3-byte page + 1-byte row of entry i, in stored (big-endian) order.
+    const uint8_t* row_pointer(std::size_t i) const { return data.data() + ends[i] - trailer(); }
+    uint32_t child(std::size_t i) const;
+  };
+  static Page FromIndexPage(const IndexPage& page);
+  static IndexPage ToIndexPage(const Page& page);
+  // Whether the entries fit, compressed if need be, as BuildIndexPage would store them.
+  static bool Fits(const Page& page, std::size_t page_size);
+  // The page image; the same bytes BuildIndexPage gives with PrefixPolicy::kWhenNeeded.
+  static Status Render(const Page& page, std::size_t page_size, std::vector<uint8_t>* out);
+
+ private:
+  static constexpr std::size_t kTail = SIZE_MAX;  // the child chosen was the tail
+
+  Status Load(uint32_t number, Page** page);
+  // First entry not less than (key, pointer).
+  static std::size_t LowerBound(const Page& page, std::span<const uint8_t> key,
+                                const uint8_t* pointer);
+  // The child to descend into for (key, pointer) and which slot it is (an entry or kTail).
+  Status ChooseChild(uint32_t number, const Page& node, std::span<const uint8_t> key,
+                     const uint8_t* pointer, uint32_t* child, std::size_t* slot);
+  // Descends from the root; path receives page numbers root first, slots the child chosen
+  // at each node.
+  Status Descend(std::span<const uint8_t> key, const uint8_t* pointer, std::vector<uint32_t>* path,
+                 std::vector<std::size_t>* slots);
+  Status InsertLocked(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
+  Status SplitRoot(bool new_entry_last);
+  Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot, bool new_entry_last,
+                    bool* max_changed);
+  Status StorePage(const Page& page, uint32_t* number);
+  void MarkDirty(uint32_t number);
+
+  IndexPageStore* store_;
+  uint32_t tdef_page_;
+  uint32_t root_;
+  std::size_t page_size_;
+  std::unordered_map<uint32_t, Page> cache_;
+  std::vector<uint32_t> dirty_;  // pages changed by the current insert, in write order
+  std::vector<uint8_t> scratch_;
+  Counters counters_;
+};
+
+}  // namespace jet::keys
+
+#endif  // TABLOQUILL_JET_KEYS_INDEX_INSERT_H_

@@ -1,0 +1,208 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The tree insert on its own, over pages held in memory: page images equal the codec's,
+// and many inserts in every order leave a tree the walker accepts, with every entry found.
+
+#include "keys/index_insert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+
+#include "index_walk.h"
+#include "keys/column_key.h"
+#include "keys/index_tree.h"
+#include "keys/text_key.h"
+
+namespace jet::keys {
+namespace {
+
+constexpr uint32_t kTdef = 77;
+constexpr uint32_t kRoot = 5;
+
+class MemoryStore : public IndexPageStore {
+ public:
+  MemoryStore() { pages_[kRoot] = EmptyIndexPage(kTdef); }
+  Status ReadPage(uint32_t page, uint8_t* buf) override {
+    auto it = pages_.find(page);
+    if (it == pages_.end()) return Status::Corruption("no page " + std::to_string(page));
+    std::copy(it->second.begin(), it->second.end(), buf);
+    return Status::OK();
+  }
+  Status WritePage(uint32_t page, const uint8_t* buf) override {
+    if (!pages_.count(page)) return Status::Corruption("write to unknown page");
+    pages_[page].assign(buf, buf + kIndexPageSize);
+    ++writes;
+    return Status::OK();
+  }
+  Status AddPage(const uint8_t* content, uint32_t* page) override {
+    *page = next_++;
+    pages_[*page].assign(content, content + kIndexPageSize);
+    return Status::OK();
+  }
+  jet::testing::PageReader Reader() {
+    return [this](uint32_t page, std::vector<uint8_t>* bytes) {
+      auto it = pages_.find(page);
+      if (it == pages_.end()) return Status::Corruption("no page");
+      *bytes = it->second;
+      return Status::OK();
+    };
+  }
+  int writes = 0;
+
+ private:
+  std::map<uint32_t, std::vector<uint8_t>> pages_;
+  uint32_t next_ = 100;
+};
+
+std::vector<uint8_t> LongKey(int32_t v, bool ascending = true) {
+  std::vector<uint8_t> k;
+  AppendLongKey(v, ascending, &k);
+  return k;
+}
+
+std::vector<uint8_t> TextKey(const std::string& s) {
+  std::u16string u(s.begin(), s.end());
+  std::vector<uint8_t> k;
+  AppendTextKeyUnchecked(u, TextCollation::kGeneral, true, &k);
+  return k;
+}
+
+// Checks the tree and that it lists exactly `want` (sorted here); returns its depth.
+uint32_t ExpectTree(MemoryStore& store, std::vector<IndexEntry> want) {
+  jet::testing::TreeWalk walk;
+  std::string fault = jet::testing::WalkIndexTree(store.Reader(), kRoot, kTdef, &walk);
+  EXPECT_EQ(fault, "");
+  SortIndexEntries(&want);
+  EXPECT_EQ(walk.entries.size(), want.size());
+  for (std::size_t i = 0; i < want.size() && i < walk.entries.size(); ++i) {
+    if (walk.entries[i].key != want[i].key || walk.entries[i].data_page != want[i].data_page ||
+        walk.entries[i].data_row != want[i].data_row) {
+      ADD_FAILURE() << "entry " << i << " differs";
+      break;
+    }
+  }
+  return walk.depth;
+}
+
+TEST(IndexInsertTest, PageImagesEqualTheCodecsWithAndWithoutCompression) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    IndexPage page;
+    page.leaf = round % 2 == 0;
+    page.tdef_page = kTdef;
+    page.prev_page = 3;
+    page.next_page = 9;
+    page.tail_page = page.leaf ? 0 : 11;
+    page.level = page.leaf ? 0 : 2;
+    // Near-full pages of shared-prefix text keys force compression on some rounds.
+    const int n = 20 + round * 6;
+    for (int i = 0; i < n; ++i) {
+      IndexEntry e;
+      e.key = TextKey("customer number " + std::to_string(100000 + rng() % 900000));
+      e.data_page = rng() % 0xFFFFFF;
+      e.data_row = static_cast<uint8_t>(rng());
+      e.child_page = page.leaf ? 0 : 1000 + i;
+      page.entries.push_back(e);
+    }
+    SortIndexEntries(&page.entries);
+    auto flat = IndexTreeWriter::FromIndexPage(page);
+    std::vector<uint8_t> codec, ours;
+    const bool fits = EntriesFit(page.entries, page.leaf, kIndexPageSize);
+    ASSERT_EQ(IndexTreeWriter::Fits(flat, kIndexPageSize), fits) << round;
+    if (!fits) continue;
+    ASSERT_TRUE(BuildIndexPage(page, kIndexPageSize, PrefixPolicy::kWhenNeeded, &codec).ok());
+    ASSERT_TRUE(IndexTreeWriter::Render(flat, kIndexPageSize, &ours).ok());
+    EXPECT_EQ(ours, codec) << round;
+    IndexPage back = IndexTreeWriter::ToIndexPage(flat);
+    EXPECT_EQ(back.entries, page.entries);
+  }
+}
+
+struct OrderCase {
+  const char* name;
+  int count;
+  int pattern;  // 0 ascending, 1 descending, 2 random, 3 many duplicates
+  bool text;
+  std::size_t text_length;  // text keys: characters of padding
+  uint32_t min_depth;
+};
+
+class IndexInsertOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(IndexInsertOrderTest, TreeHoldsEveryEntryInOrder) {
+  const OrderCase& c = GetParam();
+  MemoryStore store;
+  IndexTreeWriter tree(&store, kTdef, kRoot);
+  std::vector<int> values(c.count);
+  for (int i = 0; i < c.count; ++i) values[i] = i;
+  std::mt19937 rng(11);
+  if (c.pattern == 1) std::reverse(values.begin(), values.end());
+  if (c.pattern >= 2) std::shuffle(values.begin(), values.end(), rng);
+  std::vector<IndexEntry> want;
+  for (int i = 0; i < c.count; ++i) {
+    const int v = c.pattern == 3 ? values[i] % 37 : values[i];
+    IndexEntry e;
+    e.key = c.text ? TextKey(std::to_string(v * 7919 % 100003) + std::string(c.text_length, 'x'))
+                   : LongKey(v);
+    e.data_page = 1000 + i / 50;
+    e.data_row = static_cast<uint8_t>(i % 50);
+    bool found = true;
+    ASSERT_TRUE(tree.HasKey(e.key, &found).ok());
+    if (c.pattern != 3) {
+      ASSERT_FALSE(found) << i;
+    }
+    ASSERT_TRUE(tree.Insert(e.key, e.data_page, e.data_row).ok()) << i;
+    ASSERT_TRUE(tree.HasKey(e.key, &found).ok());
+    ASSERT_TRUE(found) << i;
+    want.push_back(e);
+    if (i % 997 == 0) ExpectTree(store, want);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+  EXPECT_GE(ExpectTree(store, want), c.min_depth);
+  EXPECT_GT(tree.counters().root_splits, 0u);
+  // A fresh writer reads the same tree back from the pages alone.
+  IndexTreeWriter again(&store, kTdef, kRoot);
+  for (const auto& e : want) {
+    bool found = false;
+    ASSERT_TRUE(again.HasKey(e.key, &found).ok());
+    ASSERT_TRUE(found);
+  }
+  bool found = true;
+  ASSERT_TRUE(again.HasKey(LongKey(-5), &found).ok());
+  EXPECT_FALSE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, IndexInsertOrderTest,
+                         ::testing::Values(OrderCase{"ascending_long", 30000, 0, false, 0, 2},
+                                           OrderCase{"descending_long", 20000, 1, false, 0, 2},
+                                           OrderCase{"random_long", 30000, 2, false, 0, 2},
+                                           OrderCase{"random_text", 20000, 2, true, 8, 3},
+                                           OrderCase{"ascending_text", 20000, 0, true, 8, 3},
+                                           OrderCase{"long_random_text", 3000, 2, true, 200, 4},
+                                           OrderCase{"duplicate_text", 8000, 3, true, 8, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IndexInsertTest, SameEntryTwiceIsRefusedAndLeavesTheTreeAlone) {
+  MemoryStore store;
+  IndexTreeWriter tree(&store, kTdef, kRoot);
+  ASSERT_TRUE(tree.Insert(LongKey(1), 1000, 0).ok());
+  const int writes = store.writes;
+  EXPECT_FALSE(tree.Insert(LongKey(1), 1000, 0).ok());
+  EXPECT_EQ(store.writes, writes);
+  EXPECT_FALSE(tree.Insert(LongKey(2), 0x1000000, 0).ok());
+  ExpectTree(store, {IndexEntry{LongKey(1), 1000, 0, 0}});
+}
+
+TEST(IndexInsertTest, PageOfAnotherTableIsCorruption) {
+  MemoryStore store;
+  IndexTreeWriter tree(&store, kTdef + 1, kRoot);
+  Status s = tree.Insert(LongKey(1), 1000, 0);
+  EXPECT_TRUE(s.IsCorruption()) << s.ToString();
+}
+
+}  // namespace
+}  // namespace jet::keys
