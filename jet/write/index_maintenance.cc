@@ -1,0 +1,146 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "write/index_maintenance.h"
+
+#include <string>
+
+#include "keys/index_insert.h"
+#include "keys/row_key.h"
+
+namespace jet::write {
+
+namespace {
+
+// An index's pages through the page allocator: new pages go into the index's own map.
+class SpaceStore : public keys::IndexPageStore {
+ public:
+  SpaceStore(PageSpace* space, RowRef map) : space_(space), map_(map) {}
+  Status ReadPage(uint32_t page, uint8_t* buf) override {
+    return space_->ReadPage(page, reinterpret_cast<char*>(buf));
+  }
+  Status WritePage(uint32_t page, const uint8_t* buf) override {
+    return space_->WritePage(page, reinterpret_cast<const char*>(buf));
+  }
+  Status AddPage(const uint8_t* content, uint32_t* page) override {
+    return space_->AllocatePage(map_, reinterpret_cast<const char*>(content), page);
+  }
+
+ private:
+  PageSpace* space_;
+  RowRef map_;
+};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+struct IndexMaintenance::Index {
+  keys::RowKeyPlan plan;
+  bool unique = false;
+  bool required = false;
+  bool ignore_nulls = false;
+  std::unique_ptr<SpaceStore> store;
+  std::unique_ptr<keys::IndexTreeWriter> tree;
+  // The prepared row.
+  keys::RowKey key;
+  bool skip = false;          // ignore-nulls index and an all-Null key: no entry
+  bool new_distinct = false;  // no entry with these key bytes yet
+};
+
+IndexMaintenance::IndexMaintenance() = default;
+IndexMaintenance::~IndexMaintenance() = default;
+
+Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
+                                  std::unique_ptr<IndexMaintenance>* out) {
+  const Layout& layout = context->layout();
+  if (layout.page_size != keys::kIndexPageSize || layout.jet3) {
+    return Status::NotSupported("Table " + Quoted(table.name) +
+                                " cannot be written: its indexes are in the Access 97 layout");
+  }
+  for (const IndexDef& logical : table.indexes) {
+    // The referencing side of an enforced relationship: a new row would need its
+    // referenced row looked up in the other table, which is not done here.
+    if (logical.kind == IndexKind::kForeignKey && logical.related_role == 2) {
+      return Status::NotSupported("Table " + Quoted(table.name) + " cannot be written: its index " +
+                                  Quoted(logical.name) +
+                                  " enforces a relationship with another table");
+    }
+  }
+  keys::KeyFileSettings settings;
+  settings.format = layout.format;
+  settings.database_order = {context->rep->info.sort_lcid, context->rep->info.sort_version};
+
+  std::unique_ptr<IndexMaintenance> m(new IndexMaintenance());
+  m->context_ = context;
+  for (std::size_t i = 0; i < table.real_indexes.size(); ++i) {
+    const RealIndexDef& def = table.real_indexes[i];
+    auto index = std::make_unique<Index>();
+    JET_RETURN_IF_ERROR(keys::PlanRowKey(table, i, settings, &index->plan));
+    index->unique = (def.flags & kIndexUnique) != 0;
+    index->required = (def.flags & kIndexRequired) != 0;
+    index->ignore_nulls = (def.flags & kIndexIgnoreNulls) != 0;
+    for (const IndexDef& logical : table.indexes) {
+      if (logical.real_index == i && table.IsPrimaryKey(logical)) {
+        index->unique = index->required = true;
+      }
+    }
+    if (def.root_page == 0 || def.root_page >= context->space->page_count()) {
+      return Status::Corruption(index->plan.index_name + " has its root at page " +
+                                std::to_string(def.root_page) + ", outside the file");
+    }
+    index->store = std::make_unique<SpaceStore>(context->space, def.usage_map);
+    index->tree = std::make_unique<keys::IndexTreeWriter>(index->store.get(), table.tdef_page,
+                                                          def.root_page, layout.page_size);
+    m->unique_counts_.push_back(def.unique_count);
+    m->indexes_.push_back(std::move(index));
+  }
+  *out = std::move(m);
+  return Status::OK();
+}
+
+Status IndexMaintenance::Prepare(const std::vector<Value>& row) {
+  prepared_ = false;
+  for (auto& index : indexes_) {
+    JET_RETURN_IF_ERROR(keys::BuildRowKey(index->plan, row, &index->key));
+    const keys::RowKey& key = index->key;
+    if (key.any_null && index->required) {
+      return Status::Constraint("Column " + Quoted(index->plan.columns[key.first_null].name) +
+                                    " must have a value: it is part of " + index->plan.index_name,
+                                3314);
+    }
+    // Ignore-nulls indexes leave out rows Null in every key column only; Access-made
+    // multi-column indexes list rows that are Null in some of them.
+    index->skip = index->ignore_nulls && key.all_null;
+    if (index->skip) continue;
+    bool found = false;
+    JET_RETURN_IF_ERROR(index->tree->HasKey(key.key, &found));
+    // Many all-Null rows may share a unique index.
+    if (found && index->unique && !key.all_null) {
+      return Status::Constraint("The row duplicates a value of " + index->plan.index_name +
+                                ", which allows each value only once");
+    }
+    index->new_distinct = !found;
+  }
+  prepared_ = true;
+  return Status::OK();
+}
+
+Status IndexMaintenance::Apply(RowRef where) {
+  if (!prepared_) {
+    return Status::InvalidArgument("Index entries can only be added after a successful Prepare");
+  }
+  prepared_ = false;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    Index& index = *indexes_[i];
+    if (index.skip) continue;
+    Status s = index.tree->Insert(index.key.key, where.page, where.row);
+    if (!s.ok()) {
+      return Status(s.code(), s.number(),
+                    "Adding the row to " + index.plan.index_name + " failed: " + s.message());
+    }
+    if (index.new_distinct) ++unique_counts_[i];
+  }
+  return Status::OK();
+}
+
+}  // namespace jet::write

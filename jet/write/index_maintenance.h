@@ -1,0 +1,68 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// IndexMaintenance: keeps every index of one table right while rows are added to it.
+//
+//   std::unique_ptr<IndexMaintenance> indexes;
+//   JET_RETURN_IF_ERROR(IndexMaintenance::ForTable(&context, table, &indexes));
+//   JET_RETURN_IF_ERROR(indexes->Prepare(values));  // refuses duplicates, missing values
+//   ... store the row at `where` ...
+//   JET_RETURN_IF_ERROR(indexes->Apply(where));     // then write unique_counts() back
+//
+// ForTable refuses a table any of whose indexes cannot be keyed exactly (see PlanRowKey)
+// or that is the referencing side of a relationship (the referenced row is not looked up).
+// Prepare builds one key per index and checks them without writing anything: a duplicate
+// in a unique index or primary key, or a Null in a required column, is a Constraint error.
+// Apply adds the prepared entries, splitting pages as needed; new pages are taken through
+// PageSpace::AllocatePage on the index's own usage map. The root page never moves.
+//
+// Decoded index pages are kept between rows. REQUIRES: the caller holds the write lock
+// from ForTable until the object is destroyed.
+
+#ifndef TABLOQUILL_JET_WRITE_INDEX_MAINTENANCE_H_
+#define TABLOQUILL_JET_WRITE_INDEX_MAINTENANCE_H_
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "jet/status.h"
+#include "jet/table.h"
+#include "jet/value.h"
+#include "write/write_context.h"
+
+namespace jet::write {
+
+class IndexMaintenance {
+ public:
+  static Status ForTable(WriteContext* context, const TableDef& table,
+                         std::unique_ptr<IndexMaintenance>* out);
+  ~IndexMaintenance();
+
+  IndexMaintenance(const IndexMaintenance&) = delete;
+  IndexMaintenance& operator=(const IndexMaintenance&) = delete;
+
+  // Keys the row (values in TableDef::columns order) for every index and checks them.
+  // Nothing is written; a failed Prepare leaves nothing prepared.
+  Status Prepare(const std::vector<Value>& row);
+
+  // Adds the prepared entries, pointing at the stored row. REQUIRES: a successful Prepare
+  // since the last Apply.
+  Status Apply(RowRef where);
+
+  // The unique entry count of each real index (TableDef::real_indexes order), counting the
+  // rows applied so far; for the table definition's statistics.
+  const std::vector<uint32_t>& unique_counts() const { return unique_counts_; }
+
+ private:
+  struct Index;
+  IndexMaintenance();
+
+  WriteContext* context_ = nullptr;
+  std::vector<std::unique_ptr<Index>> indexes_;
+  std::vector<uint32_t> unique_counts_;
+  bool prepared_ = false;
+};
+
+}  // namespace jet::write
+
+#endif  // TABLOQUILL_JET_WRITE_INDEX_MAINTENANCE_H_
