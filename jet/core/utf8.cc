@@ -1,11 +1,11 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "sql/utf8.h"
+#include "core/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace jet::sql {
+namespace jet {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string_view Utf8Prefix(std::string_view text, size_t max_bytes) {
   return text.substr(0, end);
 }
 
-}  // namespace jet::sql
+}  // namespace jet

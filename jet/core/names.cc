@@ -1,12 +1,12 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "sql/names.h"
+#include "jet/names.h"
 
 #include <string>
 
-#include "sql/utf8.h"
+#include "core/utf8.h"
 
-namespace jet::sql {
+namespace jet {
 
 namespace {
 
@@ -80,4 +80,4 @@ Status ValidateAccessName(std::string_view name, NameKind kind) {
   return Status::OK();
 }
 
-}  // namespace jet::sql
+}  // namespace jet
