@@ -8,12 +8,41 @@
 #include "core/page_rows.h"
 #include "core/table_cursor.h"
 #include "core/table_def_reader.h"
+#include "crypto/open_codec.h"
+#include "crypto/secret.h"
 
 namespace jet {
 
 namespace {
 
 Status Closed() { return Status::InvalidArgument("The database has been closed."); }
+
+Encryption PublicScheme(EncryptionScheme scheme) {
+  switch (scheme) {
+    case EncryptionScheme::kJetRc4:
+      return Encryption::kJetRc4;
+    case EncryptionScheme::kRc4CryptoApi:
+      return Encryption::kRc4CryptoApi;
+    case EncryptionScheme::kAgile:
+      return Encryption::kAgile;
+    default:
+      return Encryption::kNone;
+  }
+}
+
+// Checks the password and installs the cipher of an encrypted file on the pager. Runs
+// before any page past the header is read, so a wrong password or an unknown scheme
+// stops the open before the catalogue is touched.
+Status InstallCodec(const std::string& page0, const std::string& password, Pager* pager,
+                    std::string* name) {
+  std::unique_ptr<crypto::PageCodec> codec;
+  JET_RETURN_IF_ERROR(crypto::OpenCodec(reinterpret_cast<const uint8_t*>(page0.data()),
+                                        page0.size(), std::string_view(password), &codec));
+  if (codec->IsIdentity()) return Status::OK();
+  *name = std::string(codec->Name());
+  pager->SetCodec(std::move(codec));
+  return Status::OK();
+}
 
 int64_t IntOr(const Value& v, int64_t fallback) {
   switch (v.kind()) {
@@ -152,7 +181,8 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
   std::string page0(page_size, '\0');
   JET_RETURN_IF_ERROR(rep->pager->ReadPage(0, page0.data()));
   JET_RETURN_IF_ERROR(ParseHeader(page0.data(), page0.size(), &rep->header));
-  JET_RETURN_IF_ERROR(CheckAccess(rep->header, options.password));
+  std::string cipher;
+  JET_RETURN_IF_ERROR(InstallCodec(page0, options.password, rep->pager.get(), &cipher));
 
   rep->layout = Layout::For(format);
   DatabaseInfo& info = rep->info;
@@ -163,7 +193,13 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
   info.sort_lcid = rep->header.sort_lcid;
   info.sort_version = rep->header.sort_version;
   info.creation_date = rep->header.creation_date;
-  info.has_password = !rep->header.password.empty();
+  info.encryption = cipher.empty() ? Encryption::kNone : PublicScheme(rep->header.encryption);
+  info.cipher = std::move(cipher);
+  // An encrypted .accdb needs its password as much as a protected .mdb does.
+  info.has_password = !rep->header.password.empty() || (IsAce(format) && !info.cipher.empty());
+  // Nothing needs the .mdb password once it has been checked.
+  crypto::Wipe(rep->header.password.data(), rep->header.password.size());
+  rep->header.password.clear();
 
   JET_RETURN_IF_ERROR(rep->LoadCatalog());
   result->reset(new Database(std::move(rep)));

@@ -6,8 +6,6 @@
 
 namespace jet {
 
-PageCodec::~PageCodec() = default;
-
 Pager::Pager(std::unique_ptr<File> file, uint32_t page_size, bool writable, uint32_t count)
     : file_(std::move(file)), page_size_(page_size), writable_(writable), page_count_(count) {}
 

@@ -12,19 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "core/page_codec.h"
 #include "jet/env.h"
 #include "jet/status.h"
 
 namespace jet {
-
-class PageCodec {
- public:
-  virtual ~PageCodec();
-  // Turns a stored page into its plain form, in place.
-  virtual Status Decode(uint32_t page, char* data, size_t size) = 0;
-  // Writes the stored form of plain into out (both size bytes).
-  virtual Status Encode(uint32_t page, const char* plain, char* out, size_t size) = 0;
-};
 
 class Pager {
  public:

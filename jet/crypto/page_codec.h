@@ -1,7 +1,7 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
 // The page codecs of the cipher layer. They implement the pager's hook (jet::PageCodec
-// in core/pager.h): Decode turns a stored page into its plain form in place after a
+// in core/page_codec.h): Decode turns a stored page into its plain form in place after a
 // read, Encode gives the stored form of a plain page before a write. Page 0 is never
 // encrypted; both calls pass it through unchanged (its fixed mask is the header's
 // business, see header_secrets.h). Always encode whole pages: the ciphers run from the
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/pager.h"
+#include "core/page_codec.h"
 #include "jet/status.h"
 
 namespace jet::crypto {

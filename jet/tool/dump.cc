@@ -41,6 +41,21 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The scheme names the expected dumps use (those of the independent readers).
+const char* EncryptionName(jet::Encryption e) {
+  switch (e) {
+    case jet::Encryption::kNone:
+      return "none";
+    case jet::Encryption::kJetRc4:
+      return "JetCryptCodecHandler";
+    case jet::Encryption::kRc4CryptoApi:
+      return "RC4CryptoAPIProvider";
+    case jet::Encryption::kAgile:
+      return "AgileEncryptionProvider";
+  }
+  return "none";
+}
+
 }  // namespace
 
 void WriteValue(const jet::Value& v, JsonWriter* w) {
@@ -116,7 +131,7 @@ jet::Status DumpDatabase(const std::string& path, const DumpOptions& options, st
   w.Key("format");
   w.String(jet::FileFormatName(db->info().format));
   w.Key("encryption");
-  w.String("none");
+  w.String(EncryptionName(db->info().encryption));
   w.Key("password");
   if (db->info().has_password) {
     w.String(options.password);

@@ -33,14 +33,6 @@ const kKnownUnreadable = {
   'jetdb': {
     'jackcess-encrypt/db-nonstandard.accdb':
         ['non-standard AES encryption, refused', /non-standard AES/],
-    // Until the engine opens encrypted files; it must refuse them clearly.
-    'jackcess-encrypt/db-enc.mdb': ['Jet RC4 encoding not opened yet', /not supported yet/],
-    'jackcess-encrypt/db97-enc.mdb': ['Jet RC4 encoding not opened yet', /not supported yet/],
-    'jackcess-encrypt/db2007-oldenc.accdb': ['RC4 CryptoAPI not opened yet', /not supported yet/],
-    'mdb-reader/encryption/data/office-agile-4.2.accdb':
-        ['RC4 CryptoAPI not opened yet', /not supported yet/],
-    'mdb-reader/password/data/V2010_with-password.accdb':
-        ['Agile AES not opened yet', /not supported yet/],
   },
 };
 

@@ -1,8 +1,9 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
 // Every database of the shared corpus, dumped by the engine and compared with the
-// expected dump beside it (what an independent reader sees). Encrypted files must be
-// refused with an error naming their scheme.
+// expected dump beside it (what an independent reader sees). Encrypted files open with
+// the password listed in their dump; schemes the engine does not read are refused with
+// an error naming them.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "dump.h"
 #include "jet/database.h"
+#include "jet/fault_env.h"
 #include "test_util.h"
 
 namespace jet {
@@ -29,7 +31,8 @@ std::vector<std::string> CorpusDumps() {
   for (const auto& e : fs::recursive_directory_iterator(test::CorpusDir())) {
     std::string p = e.path().string();
     const std::string suffix = ".expected.json";
-    if (p.size() > suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (p.size() > suffix.size() &&
+        p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
       out.push_back(p);
     }
   }
@@ -37,13 +40,10 @@ std::vector<std::string> CorpusDumps() {
   return out;
 }
 
-// The encryption names of the reference dumps and the words our error uses.
-const char* SchemeWords(const std::string& reference_name) {
-  if (reference_name == "JetCryptCodecHandler") return "Jet RC4";
-  if (reference_name == "RC4CryptoAPIProvider") return "RC4 CryptoAPI";
+// Schemes of the reference dumps that the engine refuses, and the words its error uses.
+const char* RefusedSchemeWords(const std::string& reference_name) {
   if (reference_name == "NonStandardEncryptionProvider") return "non-standard AES";
-  if (reference_name == "AgileEncryptionProvider") return "Agile";
-  return "";
+  return nullptr;
 }
 
 bool SameValue(const std::string& type, const json& got, const json& want) {
@@ -53,8 +53,8 @@ bool SameValue(const std::string& type, const json& got, const json& want) {
   if (type == "COMPLEX_TYPE") {
     return got.is_object() && want.is_object() && got["complexId"] == want["complexId"];
   }
-  if (want.is_number_float() || (got.is_number() && want.is_number() &&
-                                 (got.is_number_float() || want.is_number_float()))) {
+  if (want.is_number_float() ||
+      (got.is_number() && want.is_number() && (got.is_number_float() || want.is_number_float()))) {
     if (!got.is_number()) return false;
     double g = got.get<double>(), w = want.get<double>();
     return std::fabs(g - w) <= 1e-9 * std::max(1.0, std::fabs(w));
@@ -77,8 +77,8 @@ void CompareTable(const std::string& file, const json& got, const json& want) {
       std::string type = want["columns"][c]["type"];
       if (!SameValue(type, gr[r][c], wr[r][c]) && reported++ < 5) {
         ADD_FAILURE() << where << " row " << r << " column "
-                      << want["columns"][c]["name"].get<std::string>() << " (" << type
-                      << "): got " << gr[r][c].dump() << ", expected " << wr[r][c].dump();
+                      << want["columns"][c]["name"].get<std::string>() << " (" << type << "): got "
+                      << gr[r][c].dump() << ", expected " << wr[r][c].dump();
       }
     }
   }
@@ -96,15 +96,17 @@ TEST_P(CorpusTest, MatchesExpectedDump) {
   Status s = jetdb::DumpDatabase(db_path, options, &out);
 
   std::string scheme = want["encryption"];
-  if (scheme != "none") {
-    ASSERT_FALSE(s.ok()) << db_path << " is encrypted but was opened";
+  if (const char* words = RefusedSchemeWords(scheme)) {
+    ASSERT_FALSE(s.ok()) << db_path << " uses a scheme the engine refuses, but was opened";
     EXPECT_TRUE(s.IsNotSupported()) << s.ToString();
-    EXPECT_NE(s.message().find(SchemeWords(scheme)), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(words), std::string::npos) << s.message();
     return;
   }
   ASSERT_TRUE(s.ok()) << db_path << ": " << s.ToString();
   json got = json::parse(out);
   EXPECT_EQ(got["format"], want["format"]);
+  EXPECT_EQ(got["encryption"], want["encryption"]);
+  EXPECT_EQ(got["password"], want["password"]);
   std::vector<std::string> got_names, want_names;
   for (const auto& t : got["tables"]) got_names.push_back(t["name"]);
   for (const auto& t : want["tables"]) want_names.push_back(t["name"]);
@@ -133,8 +135,7 @@ TEST(CorpusPresenceTest, CorpusIsThere) {
 
 TEST(PasswordTest, WrongOrMissingPasswordIsRefused) {
   JET_REQUIRE_CORPUS();
-  const std::string path =
-      test::CorpusDir() + "/mdb-reader/password/data/V2000_with-password.mdb";
+  const std::string path = test::CorpusDir() + "/mdb-reader/password/data/V2000_with-password.mdb";
   struct Case {
     const char* password;
     bool ok;
@@ -152,6 +153,68 @@ TEST(PasswordTest, WrongOrMissingPasswordIsRefused) {
       EXPECT_TRUE(db->info().has_password);
       EXPECT_EQ(db->UserTableNames(), std::vector<std::string>{"Table1"});
     }
+  }
+}
+
+// Each encrypted corpus file with right, wrong and missing passwords. The password is
+// checked from the header alone: any read past it fails here, so a refusal that came
+// after reading pages would show up as an I/O error.
+TEST(EncryptedOpenTest, PasswordsAndSchemes) {
+  JET_REQUIRE_CORPUS();
+  struct Case {
+    const char* file;
+    const char* password;
+    StatusCode code;
+    Encryption encryption;
+    const char* words;  // in the cipher name when opened, in the error otherwise
+  } cases[] = {
+      {"jackcess-encrypt/db-enc.mdb", "", StatusCode::kOk, Encryption::kJetRc4, "Jet RC4"},
+      {"jackcess-encrypt/db97-enc.mdb", "any", StatusCode::kOk, Encryption::kJetRc4, "Jet RC4"},
+      {"jackcess-encrypt/db2007-oldenc.accdb", "Test123", StatusCode::kOk,
+       Encryption::kRc4CryptoApi, "RC4 CryptoAPI 40-bit"},
+      {"jackcess-encrypt/db2007-oldenc.accdb", "test123", StatusCode::kPermission,
+       Encryption::kNone, "does not open"},
+      {"jackcess-encrypt/db2007-oldenc.accdb", "", StatusCode::kPermission, Encryption::kNone,
+       "give it"},
+      {"mdb-reader/encryption/data/office-agile-4.2.accdb", "password", StatusCode::kOk,
+       Encryption::kRc4CryptoApi, "RC4 CryptoAPI 128-bit"},
+      {"mdb-reader/encryption/data/office-agile-4.2.accdb", "Password", StatusCode::kPermission,
+       Encryption::kNone, "does not open"},
+      {"mdb-reader/password/data/V2010_with-password.accdb", "password", StatusCode::kOk,
+       Encryption::kAgile, "Agile AES-256/SHA512"},
+      {"mdb-reader/password/data/V2010_with-password.accdb", "password ", StatusCode::kPermission,
+       Encryption::kNone, "does not open"},
+      {"mdb-reader/password/data/V2010_with-password.accdb", "", StatusCode::kPermission,
+       Encryption::kNone, "give it"},
+      {"jackcess-encrypt/db-nonstandard.accdb", "password", StatusCode::kNotSupported,
+       Encryption::kNone, "non-standard AES"},
+      {"jackcess-encrypt/db-nonstandard.accdb", "", StatusCode::kNotSupported, Encryption::kNone,
+       "non-standard AES"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " with \"" + c.password + "\"");
+    auto mem = NewMemEnv();
+    ASSERT_TRUE(
+        WriteWholeFile(mem.get(), "db", test::Slurp(test::CorpusDir() + "/" + c.file)).ok());
+    FaultInjectionEnv env(mem.get());
+    OpenOptions o;
+    o.env = &env;
+    o.password = c.password;
+    if (c.code != StatusCode::kOk) env.FailReadAt(3);  // the probe and page 0 only
+    std::unique_ptr<Database> db;
+    Status s = Database::Open("db", o, &db);
+    ASSERT_EQ(s.code(), c.code) << s.ToString();
+    if (!s.ok()) {
+      EXPECT_NE(s.message().find(c.words), std::string::npos) << s.message();
+      if (s.IsPermission()) {
+        EXPECT_EQ(s.number(), 3031);
+      }
+      continue;
+    }
+    EXPECT_EQ(db->info().encryption, c.encryption);
+    EXPECT_EQ(db->info().cipher, c.words);
+    EXPECT_EQ(db->info().has_password, c.encryption != Encryption::kJetRc4);
+    EXPECT_FALSE(db->UserTableNames().empty());
   }
 }
 
@@ -173,9 +236,8 @@ TEST(SchemaTest, TableKindsOfATemplate) {
   JET_REQUIRE_CORPUS();
   OpenOptions o;
   std::unique_ptr<Database> db;
-  ASSERT_TRUE(Database::Open(test::CorpusDir() + "/jackcess/empty-templates/empty2010.accdb", o,
-                             &db)
-                  .ok());
+  ASSERT_TRUE(
+      Database::Open(test::CorpusDir() + "/jackcess/empty-templates/empty2010.accdb", o, &db).ok());
   std::map<std::string, std::string> kinds;
   for (const auto& t : db->Tables()) kinds[t.name] = t.kind;
   EXPECT_EQ(kinds["MSysObjects"], "SYSTEM TABLE");

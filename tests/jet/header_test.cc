@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/coding.h"
+#include "crypto/open_codec.h"
 #include "test_util.h"
 
 namespace jet {
@@ -77,7 +78,9 @@ TEST(HeaderTest, Jet4PasswordIsCheckedExactly) {
     bool ok;
   } cases[] = {{"S\xc3\xa9same", true}, {"", false}, {"s\xc3\xa9same", false}, {"S", false}};
   for (const auto& c : cases) {
-    Status s = CheckAccess(info, c.given);
+    std::unique_ptr<crypto::PageCodec> codec;
+    Status s = crypto::OpenCodec(reinterpret_cast<const uint8_t*>(page.data()), page.size(),
+                                 std::string_view(c.given), &codec);
     EXPECT_EQ(s.ok(), c.ok) << c.given;
     if (!c.ok) {
       EXPECT_TRUE(s.IsPermission());
@@ -91,8 +94,13 @@ TEST(HeaderTest, NoPasswordOpensWithAnyPassword) {
   HeaderInfo info;
   ASSERT_TRUE(ParseHeader(page.data(), page.size(), &info).ok());
   EXPECT_TRUE(info.password.empty());
-  EXPECT_TRUE(CheckAccess(info, "").ok());
-  EXPECT_TRUE(CheckAccess(info, "anything").ok());
+  for (std::string_view given : {"", "anything"}) {
+    std::unique_ptr<crypto::PageCodec> codec;
+    ASSERT_TRUE(
+        crypto::OpenCodec(reinterpret_cast<const uint8_t*>(page.data()), page.size(), given, &codec)
+            .ok());
+    EXPECT_TRUE(codec->IsIdentity());
+  }
 }
 
 TEST(HeaderTest, RejectsWhatIsNotADatabase) {
@@ -154,13 +162,6 @@ TEST(HeaderCorpusTest, ProtectionOfCorpusFiles) {
     EXPECT_EQ(info.format, c.format) << c.file;
     EXPECT_EQ(info.encryption, c.scheme) << c.file;
     EXPECT_EQ(info.password, c.password) << c.file;
-    Status s = CheckAccess(info, c.password);
-    if (c.scheme == EncryptionScheme::kNone) {
-      EXPECT_TRUE(s.ok()) << c.file << ": " << s.ToString();
-    } else {
-      EXPECT_TRUE(s.IsNotSupported()) << c.file;
-      EXPECT_NE(s.message().find(EncryptionSchemeName(c.scheme)), std::string::npos) << s.message();
-    }
   }
 }
 

@@ -32,9 +32,19 @@
 namespace jet {
 
 struct OpenOptions {
-  std::string password;   // database password (.mdb); ignored when the file has none
+  // The database password of an .mdb or the password of an encrypted .accdb; ignored
+  // when the file has none. The engine keeps no copy once the file is open.
+  std::string password;
   bool read_only = true;  // open the file for reading only
   Env* env = nullptr;     // Env::Default() when null; must outlive the Database
+};
+
+// How the pages of a file are encrypted.
+enum class Encryption : uint8_t {
+  kNone,
+  kJetRc4,        // .mdb "encoded" database: RC4 with the database key, no password
+  kRc4CryptoApi,  // .accdb, Access 2007 and the "legacy encryption" option
+  kAgile,         // .accdb, Access 2010 and later (AES)
 };
 
 struct DatabaseInfo {
@@ -45,7 +55,9 @@ struct DatabaseInfo {
   uint16_t sort_lcid = 0;
   uint8_t sort_version = 0;
   double creation_date = 0;
-  bool has_password = false;
+  bool has_password = false;  // opening needs a password (.mdb password or encrypted .accdb)
+  Encryption encryption = Encryption::kNone;
+  std::string cipher;  // the page cipher for messages, e.g. "Agile AES-256/SHA512"; "" if none
 };
 
 // Catalogue object types (MSysObjects.Type).
