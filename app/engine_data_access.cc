@@ -62,6 +62,7 @@ DataAccess EngineDataAccess(const ado::ComponentRegistry& registry, MessageHost&
                             std::function<Form1*()> form1) {
   auto selection = std::make_shared<WindowSelection>(std::move(form1));
   DataAccess data;
+  data.registry = &registry;
   data.is_provider_available = [&registry, &messages] {
     ProviderHost host(messages);
     return odbc_provider::IsProviderAvailable(registry, host, ApplicationTitle());
@@ -69,9 +70,9 @@ DataAccess EngineDataAccess(const ado::ComponentRegistry& registry, MessageHost&
   data.get_access_tables = [&registry, selection](const QString& path) {
     return access_module::GetAccessTables(registry, *selection, path);
   };
-  data.add_tables_to_listbox = [&registry, &messages, selection](
-                                   QListWidget* list, const QString& path,
-                                   const QString& password) {
+  data.add_tables_to_listbox = [&registry, &messages, selection](QListWidget* list,
+                                                                 const QString& path,
+                                                                 const QString& password) {
     ListWidgetBox box(list);
     access_module::AddTablesToAccessListbox(
         registry, *selection, box, path, password,

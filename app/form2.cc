@@ -12,11 +12,12 @@
 #include "app/error_report.h"
 #include "app/form_layout.h"
 #include "app/program_folder.h"
+#include "app/qt_ui_host.h"
+#include "filelist/add_files.h"
+#include "filelist/samples.h"
 
 namespace tq {
 namespace {
-
-constexpr char kLoad[] = "Form2.Form_Load";
 
 struct ButtonSpec {
   int number;
@@ -39,31 +40,87 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
+// The window as the import run sees it: the file list, the table list, and boxes and
+// progress that go quiet once the window is closing (the run then stops after its row).
+class Form2::RunServices : public FileListSource,
+                           public TableListHost,
+                           public MessageHost,
+                           public ProgressHost {
+ public:
+  RunServices(Form2* window, MessageHost* messages, ProgressHost* progress)
+      : window_(window), messages_(messages), progress_(progress) {}
+
+  // FileListSource
+  int count() const override { return window_->fileList()->Count(); }
+  QString path(int position) const override { return window_->fileList()->At(position - 1); }
+
+  // TableListHost
+  QStringList entries() const override {
+    QStringList names;
+    const QListWidget* list = window_->list1();
+    names.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i) names.append(list->item(i)->text());
+    return names;
+  }
+  bool hasSelection() const override { return window_->list1()->currentRow() >= 0; }
+  QString selectedText() const override {
+    const QListWidgetItem* item = window_->list1()->currentItem();
+    return item != nullptr && hasSelection() ? item->text() : QString();
+  }
+  // The selection stays on the entry it was on.
+  void addAtTop(const QString& name) override { window_->list1()->insertItem(0, name); }
+
+  // MessageHost
+  void ShowMessage(const QString& text, const QString& title, MessageIcon icon) override {
+    if (!window_->ending_) messages_->ShowMessage(text, title, icon);
+  }
+  bool AskYesNo(const QString& text, const QString& title) override {
+    return !window_->ending_ && messages_->AskYesNo(text, title);
+  }
+
+  // ProgressHost
+  void Begin(int file_count) override { progress_->Begin(file_count); }
+  void Update(int file_index, int file_count, long long rows_done) override {
+    progress_->Update(file_index, file_count, rows_done);
+  }
+  bool CancelRequested() const override { return window_->ending_ || progress_->CancelRequested(); }
+  void End() override { progress_->End(); }
+
+ private:
+  Form2* window_;
+  MessageHost* messages_;
+  ProgressHost* progress_;
+};
+
 Form2::Form2(Form2Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   setObjectName(QStringLiteral("Form2"));
+  if (services_.yielder == nullptr) {
+    own_yielder_ = std::make_unique<QtYieldHost>();
+    services_.yielder = own_yielder_.get();
+  }
+  if (services_.progress == nullptr) {
+    own_progress_ = std::make_unique<QtProgressHost>(this);
+    services_.progress = own_progress_.get();
+  }
   BuildControls();
 }
+
+Form2::~Form2() = default;
 
 void Form2::BuildControls() {
   setFixedSize(TwipsToPixelsX(8040), TwipsToPixelsY(12135));
 
-  list_view1_ = new QTreeWidget(this);
+  list_view1_ = new FileListView(this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
-  PlaceTwips(list_view1_, 120, 120, 6840, 2940);
+  PlaceTwips(list_view1_, 120, 120, FileListView::kListWidthTwips, 2940);
   list_view1_->setFont(ArialBold(9));
-  list_view1_->setRootIsDecorated(false);
-  list_view1_->setUniformRowHeights(true);
-  list_view1_->setToolTip(QLatin1String(kListToolTip));
-  list_view1_->setColumnCount(0);
-  list_view1_->header()->setStretchLastSection(false);
 
-  const QFont button_font = ArialBold(9);
   for (const ButtonSpec& spec : kButtons) {
     auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("PushButton%1").arg(spec.number));
     button->setText(QLatin1String(spec.caption));
-    button->setFont(button_font);
+    button->setFont(ArialBold(9));
     button->setAutoDefault(false);
     PlaceTwips(button, spec.left, spec.top, spec.width, spec.height);
     buttons_[spec.number] = button;
@@ -79,58 +136,139 @@ void Form2::BuildControls() {
 
   pointer_ = new PointerSetting(this);
   pointer_->AddHoverSurface(this, false);
-  pointer_->AddHoverSurface(list_view1_, false);
+  // The list sets the arrow itself as the first step of its own movement handling.
+  pointer_->AddQuietSurface(list_view1_);
   for (int number : {1, 2, 3, 4, 5, 7, 9, 10}) pointer_->AddHoverSurface(buttons_[number], true);
   panel_->AddHoverSurfaces(pointer_);
+  list_view1_->SetHosts(pointer_, services_.messages, services_.yielder);
 
+  run_services_ = std::make_unique<RunServices>(this, services_.messages, services_.progress);
+
+  connect(buttons_[1], &QPushButton::clicked, this, &Form2::PushButton1_Click);
+  connect(buttons_[2], &QPushButton::clicked, this, &Form2::PushButton2_Click);
+  connect(buttons_[3], &QPushButton::clicked, this, &Form2::PushButton3_Click);
+  connect(buttons_[4], &QPushButton::clicked, this, &Form2::PushButton4_Click);
   connect(buttons_[5], &QPushButton::clicked, this, &Form2::PushButton5_Click);
+  connect(buttons_[7], &QPushButton::clicked, this, &Form2::PushButton7_Click);
+  connect(buttons_[9], &QPushButton::clicked, this, &Form2::PushButton9_Click);
+  connect(buttons_[10], &QPushButton::clicked, this, &Form2::PushButton10_Click);
 }
 
 QPushButton* Form2::pushButton(int number) const {
   return number > 0 && number < static_cast<int>(buttons_.size()) ? buttons_[number] : nullptr;
 }
 
-void Form2::Step(int line, const std::function<void()>& step) {
+void Form2::Step(const char* handler, int line, const std::function<void()>& step) {
   try {
     step();
   } catch (const std::exception& error) {
-    ErrorReport(*services_.messages, QString::fromUtf8(error.what()), QLatin1String(kLoad), line);
+    ErrorReport(*services_.messages, QString::fromUtf8(error.what()),
+                QStringLiteral("Form2.") + QLatin1String(handler), line);
   }
 }
 
 void Form2::Form_Load() {
-  Step(100, [this] { ApplyFaceColours(this); });
-  Step(102, [this] { setWindowIcon(ApplicationIcon()); });
+  Step("Form_Load", 100, [this] { ApplyFaceColours(this); });
+  Step("Form_Load", 102, [this] { setWindowIcon(ApplicationIcon()); });
   panel_->Restore([this](const QString& description, int line) {
-    ErrorReport(*services_.messages, description, QLatin1String(kLoad), line);
+    ErrorReport(*services_.messages, description, QStringLiteral("Form2.Form_Load"), line);
   });
   const QString hand = ProgramFolder() + QStringLiteral("/HAND-M.CUR");
   if (FileExists(hand)) {
     QString error;
     if (!pointer_->LoadImageFile(hand, &error)) {
-      ErrorReport(*services_.messages, error, QLatin1String(kLoad), 130);
+      ErrorReport(*services_.messages, error, QStringLiteral("Form2.Form_Load"), 130);
     }
   }
-  Step(132, [this] { setWindowTitle(QLatin1String(kDisplayName)); });
-  Step(136, [this] {
-    list_view1_->setColumnCount(1);
-    list_view1_->setHeaderLabels({QStringLiteral("Text Files")});
+  Step("Form_Load", 132, [this] { setWindowTitle(QLatin1String(kDisplayName)); });
+  // The model names the one column "Text Files"; the load gives it its width.
+  Step("Form_Load", 136, [this] { list_view1_->header()->setVisible(true); });
+  Step("Form_Load", 138, [this] { list_view1_->setColumnWidth(0, TwipsToPixelsX(6500)); });
+}
+
+bool Form2::importRunning() const { return run_ != nullptr && run_->running(); }
+
+void Form2::PushButton1_Click() {
+  // A click during a run's yield reaches the same run, which ignores it.
+  if (run_ == nullptr) {
+    ImportRunHost host;
+    host.messages = run_services_.get();
+    host.input = services_.input;
+    host.pointer = pointer_;
+    host.yield = services_.yielder;
+    host.progress = run_services_.get();
+    host.files = run_services_.get();
+    host.options = panel_;
+    host.tables = run_services_.get();
+    host.database = services_.database;
+    host.registry = services_.registry;
+    host.applicationTitle = ApplicationTitle();
+    run_ = std::make_unique<ImportRun>(std::move(host));
+  }
+  if (run_->running()) return;
+  last_run_ = run_->Run();
+}
+
+void Form2::PushButton2_Click() {
+  Step("PushButton2_Click", 100, [this] { list_view1_->commands()->MoveUp(); });
+}
+
+void Form2::PushButton7_Click() {
+  Step("PushButton7_Click", 100, [this] { list_view1_->commands()->MoveDown(); });
+}
+
+void Form2::PushButton9_Click() {
+  Step("PushButton9_Click", 100, [this] { list_view1_->commands()->ClearList(); });
+}
+
+void Form2::PushButton3_Click() {
+  Step("PushButton3_Click", 100, [this] {
+    AddFileCommands::Hosts hosts;
+    hosts.settings = services_.settings;
+    hosts.pointer = pointer_;
+    hosts.messages = services_.messages;
+    hosts.input = services_.input;
+    hosts.dialog = services_.file_dialog;
+    hosts.yielder = services_.yielder;
+    AddFileCommands(fileList(), hosts).AddTextFiles();
   });
-  Step(138, [this] { list_view1_->setColumnWidth(0, TwipsToPixelsX(6500)); });
+}
+
+void Form2::PushButton4_Click() {
+  Step("PushButton4_Click", 100, [this] {
+    AddFileCommands::Hosts hosts;
+    hosts.settings = services_.settings;
+    hosts.pointer = pointer_;
+    hosts.messages = services_.messages;
+    hosts.input = services_.input;
+    hosts.dialog = services_.file_dialog;
+    hosts.yielder = services_.yielder;
+    AddFileCommands(fileList(), hosts).AddAllFilesInFolder();
+  });
+}
+
+void Form2::PushButton10_Click() {
+  Step("PushButton10_Click", 100, [this] {
+    SampleHosts hosts;
+    hosts.settings = services_.settings;
+    hosts.messages = services_.messages;
+    hosts.opener = services_.opener;
+    hosts.yielder = services_.yielder;
+    LoadSampleFiles(fileList(), hosts, ProgramFolder());
+  });
 }
 
 void Form2::PushButton5_Click() {
-  const QString where = QStringLiteral("Form2.PushButton5_Click");
-  try {
+  Step("PushButton5_Click", 100, [this] {
     if (services_.show_database_window) services_.show_database_window();
-  } catch (const std::exception& error) {
-    ErrorReport(*services_.messages, QString::fromUtf8(error.what()), where, 100);
-  }
+  });
   hide();
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
   event->accept();
+  // A run under way stops after its current row; every row stored so far stays.
+  StopForProgramEnd();
   if (services_.end_program) services_.end_program();
 }
 

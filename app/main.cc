@@ -10,17 +10,25 @@
 #include "app/settings_store.h"
 #include "app/window_flow.h"
 #include "db/component.h"
+#include "filelist/url_opener.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tq::SettingsStore settings;
   tq::QtMessageHost messages;
+  tq::QtInputHost input;
   tq::QtFileDialogHost dialogs;
+  tq::DesktopUrlOpener opener;
+  tq::WindowHosts hosts;
+  hosts.messages = &messages;
+  hosts.input = &input;
+  hosts.dialogs = &dialogs;
+  hosts.opener = &opener;
   const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
   tq::WindowFlow* flow_ptr = nullptr;
-  tq::WindowFlow flow(settings, messages, dialogs,
-                      tq::EngineDataAccess(registry, messages,
-                                           [&flow_ptr] { return flow_ptr->form1(); }));
+  tq::WindowFlow flow(settings, hosts, tq::EngineDataAccess(registry, messages, [&flow_ptr] {
+                        return flow_ptr->form1();
+                      }));
   flow_ptr = &flow;
   if (!flow.Start()) return 0;
   return app.exec();

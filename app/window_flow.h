@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "app/ui_host.h"
+#include "db/component.h"
+#include "filelist/url_opener.h"
 
 namespace tq {
 
@@ -31,6 +33,18 @@ struct DataAccess {
   // reports its own failures.
   std::function<void(QListWidget* list, const QString& path, const QString& password)>
       add_tables_to_listbox;
+  // The data-access classes the import run connects through; the standard ones when null.
+  const ado::ComponentRegistry* registry = nullptr;
+};
+
+// The boxes, dialogs and helpers of the desktop. They must outlive the flow.
+struct WindowHosts {
+  MessageHost* messages = nullptr;
+  InputHost* input = nullptr;
+  FileDialogHost* dialogs = nullptr;
+  UrlOpener* opener = nullptr;
+  YieldHost* yielder = nullptr;      // optional: the window yields through Qt
+  ProgressHost* progress = nullptr;  // optional: the window shows its own progress box
 };
 
 // Until a data-access part is plugged in: the provider is there, an existing file lists no
@@ -39,10 +53,9 @@ DataAccess MinimalDataAccess();
 
 class WindowFlow {
  public:
-  // The store and the hosts must outlive the flow. end_program defaults to leaving the
-  // event loop.
-  WindowFlow(SettingsStore& settings, MessageHost& messages, FileDialogHost& dialogs,
-             DataAccess data, std::function<void()> end_program = {});
+  // The store must outlive the flow. end_program defaults to leaving the event loop.
+  WindowFlow(SettingsStore& settings, const WindowHosts& hosts, DataAccess data,
+             std::function<void()> end_program = {});
   ~WindowFlow();
 
   // Runs the start-up sequence and shows the database window unless the sequence moved on to
@@ -59,9 +72,13 @@ class WindowFlow {
   bool ended() const { return ended_; }
 
  private:
+  class Selection;
+
   SettingsStore& settings_;
-  MessageHost& messages_;
+  WindowHosts hosts_;
   DataAccess data_;
+  std::unique_ptr<ado::ComponentRegistry> own_registry_;
+  std::unique_ptr<Selection> selection_;
   std::function<void()> end_program_;
   std::unique_ptr<Form1> form1_;
   std::unique_ptr<Form2> form2_;

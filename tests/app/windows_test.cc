@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "app/app_title.h"
 #include "app/appearance.h"
+#include "app/engine_data_access.h"
 #include "app/error_report.h"
 #include "app/form2.h"
 #include "app/form_layout.h"
@@ -23,23 +25,93 @@
 #include "db/form1.h"
 #include "options/help_messages.h"
 #include "options/import_options.h"
+#include "tests/conformance/readers.h"
 
 using namespace tq;
 
 namespace {
 
 // One run of the program: a store over the test's settings folder and the windows.
+class RecordingOpener : public UrlOpener {
+ public:
+  bool Open(const QUrl& url) override {
+    opened.append(url);
+    return true;
+  }
+  QList<QUrl> opened;
+};
+
+// Runs a probe at every return to the event loop, then lets the events through.
+class ProbeYield : public YieldHost {
+ public:
+  void Yield() override {
+    ++count;
+    if (probe) probe();
+    QCoreApplication::processEvents();
+  }
+  std::function<void()> probe;
+  int count = 0;
+};
+
 struct Run {
   Run(const QString& config, DataAccess data = MinimalDataAccess())
       : settings(config, QStringLiteral("Tabloquill windows test")),
-        flow(settings, messages, dialogs, std::move(data), [this] { ++ended; }) {}
+        flow(settings, Hosts(), std::move(data), [this] { ++ended; }) {}
+
+  // The real data access over the engine, with this run's database window.
+  explicit Run(const QString& config, const ado::ComponentRegistry& registry)
+      : settings(config, QStringLiteral("Tabloquill windows test")),
+        flow(settings, Hosts(),
+             EngineDataAccess(registry, messages, [this] { return flow.form1(); }),
+             [this] { ++ended; }) {}
+
+  WindowHosts Hosts() {
+    WindowHosts hosts;
+    hosts.messages = &messages;
+    hosts.input = &input;
+    hosts.dialogs = &dialogs;
+    hosts.opener = &opener;
+    hosts.progress = &progress;
+    hosts.yielder = &yielder;
+    return hosts;
+  }
 
   ScriptedMessageHost messages;
+  ScriptedInputHost input;
   ScriptedFileDialogHost dialogs;
+  RecordingOpener opener;
+  ScriptedProgressHost progress;
+  ProbeYield yielder;
   SettingsStore settings;
   WindowFlow flow;
   int ended = 0;
 };
+
+QString SharedDir() {
+  const QString shared = qEnvironmentVariable("TQ_SHARED_DIR");
+  return shared.isEmpty() ? QStringLiteral("../shared") : shared;
+}
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+  return texts;
+}
+
+// A table's rows as mdbtools reads them: one line per row, values joined by "|".
+QStringList ExportedRows(const QString& database, const QString& table) {
+  QProcess export_tool;
+  export_tool.start(QStringLiteral("mdb-export"), {QStringLiteral("-Q"), QStringLiteral("-d"),
+                                                   QStringLiteral("|"), database, table});
+  if (!export_tool.waitForFinished(60000) || export_tool.exitCode() != 0) return {};
+  return QString::fromUtf8(export_tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
 
 void MoveOver(QWidget* widget) {
   QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
@@ -77,10 +149,16 @@ class WindowsTest : public QObject {
   void closingEitherWindowEndsProgram();
   void hoverFeedback();
   void appearanceWithAndWithoutSkin();
+  void importFromWindowFillsRealDatabase();
+  void importRunKeepsWindowResponsive();
+  void typedColumnNamesAndCancel();
 
  private:
   QString Config() const { return config_->path(); }
   QString Program() const { return program_->path(); }
+  // A private copy of a corpus database saved as the database of the next start; empty
+  // when the corpus is absent.
+  QString SavedCorpusDatabase(const char* relative);
 
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<QTemporaryDir> program_;
@@ -249,9 +327,10 @@ void WindowsTest::importWindowDefaults() {
   QCOMPARE(form2->findChild<QCheckBox*>(QStringLiteral("Check2"))->geometry(),
            TwipsRect(240, 1590, 5220, 255));
   QCOMPARE(form2->listView1()->objectName(), QStringLiteral("ListView1"));
-  QCOMPARE(form2->listView1()->headerItem()->text(0), QStringLiteral("Text Files"));
+  QCOMPARE(form2->listView1()->model()->headerData(0, Qt::Horizontal).toString(),
+           QStringLiteral("Text Files"));
   QCOMPARE(form2->listView1()->columnWidth(0), TwipsToPixelsX(6500));
-  QCOMPARE(form2->listView1()->toolTip(), QLatin1String(Form2::kListToolTip));
+  QCOMPARE(form2->listView1()->toolTip(), QLatin1String(FileListView::kToolTip));
   QCOMPARE(form2->windowTitle(), QStringLiteral("Tabloquill"));
   const QStringList captions = {
       "Start Importing", "Move Up", "Add Text File(s)", "Add All File(s) In Folder", "< Back", "?",
@@ -544,7 +623,7 @@ void WindowsTest::backAndNextKeepChoices() {
   run.flow.form1()->pushButton3()->click();
   QVERIFY(form2->isVisible() && !run.flow.form1()->isVisible());
   QTest::mouseClick(form2->panel()->option(6), Qt::LeftButton);
-  form2->listView1()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("/x/a.txt")}));
+  form2->fileList()->Append(QStringLiteral("/x/a.txt"));
 
   form2->pushButton(5)->click();
   QVERIFY(run.flow.form1()->isVisible() && !form2->isVisible());
@@ -553,7 +632,7 @@ void WindowsTest::backAndNextKeepChoices() {
   tables = {QStringLiteral("Two"), QStringLiteral("One")};
   run.flow.form1()->pushButton3()->click();
   QVERIFY(form2->isVisible());
-  QCOMPARE(form2->listView1()->topLevelItemCount(), 1);
+  QCOMPARE(form2->fileList()->Paths(), QStringList({QStringLiteral("/x/a.txt")}));
   QVERIFY(form2->panel()->option(6)->isChecked());
   QCOMPARE(form2->list1()->item(0)->text(), QStringLiteral("Two"));
   QCOMPARE(form2->list1()->currentRow(), 0);
@@ -644,6 +723,194 @@ void WindowsTest::appearanceWithAndWithoutSkin() {
   QCOMPARE(form1->lblPassword()->palette().color(QPalette::Window), FaceColour());
   QVERIFY(!form1->styleSheet().isEmpty());
   QVERIFY(run.messages.shown.isEmpty());
+}
+
+QString WindowsTest::SavedCorpusDatabase(const char* relative) {
+  const QString from = SharedDir() + QStringLiteral("/corpus/") + QLatin1String(relative);
+  if (!QFile::exists(from)) return QString();
+  const QString to = Program() + QStringLiteral("/") + QFileInfo(from).fileName();
+  if (!QFile::copy(from, to)) return QString();
+  QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+  SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
+  store.saveSetting(QStringLiteral("Database"), to);
+  return to;
+}
+
+// Skips the rest of a test while the engine refuses to create tables.
+// False while the engine still refuses to write rows or create tables: the run's reports say
+// so. The window's part is checked either way; what reached the file only once it writes.
+bool EngineWrote(const Run& run) {
+  for (const ShownMessage& shown : run.messages.shown) {
+    if (shown.text.contains(QStringLiteral("cannot write rows")) ||
+        shown.text.contains(QStringLiteral("cannot create tables"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The messages of a run other than its error reports.
+QStringList PlainMessages(const Run& run) {
+  QStringList texts;
+  for (const ShownMessage& shown : run.messages.shown) {
+    if (shown.icon == MessageIcon::kNone) texts.append(shown.text);
+  }
+  return texts;
+}
+
+void WindowsTest::importFromWindowFillsRealDatabase() {
+  const QString database = SavedCorpusDatabase("jackcess/V2000/queryTestV2000.mdb");
+  if (database.isEmpty()) QSKIP("corpus absent");
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), registry);
+  QVERIFY(run.flow.Start());
+  // The saved database exists: the import window comes up with its tables, the first selected.
+  Form2* form2 = run.flow.form2();
+  QVERIFY(form2->isVisible());
+  QVERIFY(!run.flow.form1()->isVisible());
+  const QStringList tables = {QStringLiteral("Table1"), QStringLiteral("Table2"),
+                              QStringLiteral("Table3")};
+  QCOMPARE(Texts(form2->list1()), tables);
+  QCOMPARE(form2->list1()->currentRow(), 0);
+  QVERIFY(run.messages.shown.isEmpty());
+
+  // Append two files to Table2, skipping their header lines.
+  OptionPanel* panel = form2->panel();
+  QTest::mouseClick(panel->option(2), Qt::LeftButton);
+  panel->check2()->click();
+  form2->list1()->setCurrentRow(1);
+  const QString people = Program() + QStringLiteral("/people.txt");
+  const QString more = Program() + QStringLiteral("/more.txt");
+  WriteFile(people, "Name, State, Note\r\nPeter, NH, O'Brien's \"best\"\r\nJane, MA\r\n");
+  WriteFile(more, "Name, State, Note\nAnn, VT, x, extra");  // no final line feed
+  form2->fileList()->AppendAll({people, more});
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QCOMPARE(run.progress.began_with, 2);
+  QVERIFY(run.progress.ended);
+  QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
+  QCOMPARE(Texts(form2->list1()), tables);
+  QCOMPARE(run.messages.shown.last().text, QStringLiteral("Done."));
+  QCOMPARE(run.messages.shown.last().title, ApplicationTitle());
+  for (const ShownMessage& shown : run.messages.shown) {
+    if (shown.icon == MessageIcon::kWarning) {
+      QVERIFY(shown.text.contains(QStringLiteral(".Form2.PushButton1_Click at line 476\r\r")));
+    }
+  }
+  if (!EngineWrote(run)) QSKIP("the engine does not write rows yet");
+  QCOMPARE(run.messages.shown.size(), 1);
+  QCOMPARE(form2->lastRun().rowsStored, 3);
+  QCOMPARE(ExportedRows(database, QStringLiteral("Table2")),
+           QStringList({"col1|col2|col3", "Peter|NH|O'Brien's best", "Jane|MA|", "Ann|VT|x"}));
+  QCOMPARE(ExportedRows(database, QStringLiteral("Table1")), QStringList({"col1|col2|col3"}));
+  std::string why;
+  if (conformance::ReadersAvailable(&why)) {
+    std::string report;
+    QVERIFY2(conformance::ReadersAgree(database.toStdString(), "", "", &report), report.c_str());
+  }
+
+  // Create mode with the default prefix: one new table per file, named on top of the list.
+  QTest::mouseClick(panel->option(1), Qt::LeftButton);
+  run.messages.shown.clear();
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  if (!EngineWrote(run)) QSKIP("the engine does not create tables yet");
+  QCOMPARE(run.messages.shown.size(), 1);
+  QCOMPARE(run.messages.shown[0].text, QStringLiteral("Done."));
+  QCOMPARE(Texts(form2->list1()),
+           QStringList({QStringLiteral("NewTable2"), QStringLiteral("NewTable1")}) + tables);
+  QCOMPARE(form2->list1()->currentItem()->text(), QStringLiteral("Table2"));
+  QCOMPARE(ExportedRows(database, QStringLiteral("NewTable1")),
+           QStringList({"Name|State|Note", "Peter|NH|O'Brien's best", "Jane|MA|"}));
+  // The same names again: each file is skipped.
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QCOMPARE(run.messages.shown.last().text, QStringLiteral("Table(s) already exist."));
+}
+
+void WindowsTest::importRunKeepsWindowResponsive() {
+  const QString database = SavedCorpusDatabase("jackcess/V2000/queryTestV2000.mdb");
+  if (database.isEmpty()) QSKIP("corpus absent");
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), registry);
+  QVERIFY(run.flow.Start());
+  Form2* form2 = run.flow.form2();
+  QTest::mouseClick(form2->panel()->option(2), Qt::LeftButton);
+  QByteArray text;
+  for (int i = 0; i < 20000; ++i) text += "a" + QByteArray::number(i) + ", b, c\n";
+  const QString big = Program() + QStringLiteral("/big.txt");
+  WriteFile(big, text);
+  form2->fileList()->AppendAll({big, big});
+
+  // While the run yields, the user hovers, clicks "Start Importing" again and "Clear List".
+  QList<int> pointers;
+  bool running = true;
+  run.yielder.probe = [&] {
+    pointers.append(form2->pointer()->Pointer());
+    MoveOver(form2->pushButton(3));
+    MoveOver(form2->panel()->frame(1));
+    pointers.append(form2->pointer()->Pointer());
+    form2->pushButton(1)->click();
+    form2->pushButton(9)->click();
+    running = running && form2->importRunning();
+  };
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QVERIFY(running);
+  QVERIFY(!form2->importRunning());
+  QVERIFY(run.yielder.count > 0);
+  for (int value : pointers) QCOMPARE(value, kPointerBusy);
+  QCOMPARE(form2->cursor().shape(), Qt::ArrowCursor);
+  // The list survived the clicks, and only one run took place.
+  QCOMPARE(form2->fileList()->Count(), 2);
+  QCOMPARE(PlainMessages(run), QStringList({QStringLiteral("Done.")}));
+  if (EngineWrote(run)) {
+    QCOMPARE(form2->lastRun().rowsStored, 40000);
+    QCOMPARE(ExportedRows(database, QStringLiteral("Table1")).size(), 40001);
+  }
+  // After the run the next movement over a button shows the hand.
+  MoveOver(form2->pushButton(3));
+  QCOMPARE(form2->pointer()->Pointer(), kPointerCustom);
+}
+
+void WindowsTest::typedColumnNamesAndCancel() {
+  const QString database = SavedCorpusDatabase("jackcess/V2000/queryTestV2000.mdb");
+  if (database.isEmpty()) QSKIP("corpus absent");
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), registry);
+  QVERIFY(run.flow.Start());
+  Form2* form2 = run.flow.form2();
+  OptionPanel* panel = form2->panel();
+  const QString file = Program() + QStringLiteral("/pairs.txt");
+  WriteFile(file, "x, y, z\n1, 2, 3\n4, 5, 6\n");
+  form2->fileList()->Append(file);
+
+  // Cancel asked for at once: the run stops after its first row and says how far it got.
+  QTest::mouseClick(panel->option(2), Qt::LeftButton);
+  run.progress.cancel_after_rows = 0;
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QVERIFY(form2->lastRun().cancelled);
+  QCOMPARE(PlainMessages(run).size(), 1);
+  QVERIFY(PlainMessages(run)[0].startsWith(QStringLiteral("Import cancelled")));
+  QCOMPARE(form2->lastRun().rowsStored + form2->lastRun().rowsFailed, 1);
+  if (EngineWrote(run)) {
+    QCOMPARE(ExportedRows(database, QStringLiteral("Table1")),
+             QStringList({"col1|col2|col3", "x|y|z"}));
+  }
+  run.messages.shown.clear();
+
+  // Typed column names: one input box per field, and line 0 is data too.
+  run.progress.cancel_after_rows = -1;
+  QTest::mouseClick(panel->option(1), Qt::LeftButton);
+  QTest::mouseClick(panel->option(4), Qt::LeftButton);
+  panel->text2()->setText(QStringLiteral("Typed[counter]"));
+  for (const char* answer : {"First Name", "Last", "Third"}) {
+    run.input.answers.enqueue(QLatin1String(answer));
+  }
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QCOMPARE(run.input.prompts, QStringList({QStringLiteral("Enter name for column #1:"),
+                                           QStringLiteral("Enter name for column #2:"),
+                                           QStringLiteral("Enter name for column #3:")}));
+  QCOMPARE(run.messages.shown.last().text, QStringLiteral("Done."));
+  if (!EngineWrote(run)) QSKIP("the engine does not create tables yet");
+  QCOMPARE(ExportedRows(database, QStringLiteral("Typed1")),
+           QStringList({"FirstName|Last|Third", "x|y|z", "1|2|3", "4|5|6"}));
 }
 
 int main(int argc, char** argv) {
