@@ -47,6 +47,7 @@ RowDecoder::RowDecoder(const TableDef* def, const Layout& layout, Pager* pager, 
     : def_(def), layout_(layout), pager_(pager), code_page_(code_page) {
   text_.resize(def->columns.size());
   raw_.resize(def->columns.size());
+  fields_.resize(def->columns.size());
 }
 
 Status RowDecoder::VarOffsetsJet4(const char* row, size_t len, size_t mask_size,
@@ -116,6 +117,7 @@ Status RowDecoder::Decode(const char* row, size_t len, uint32_t page_no,
   for (size_t i = 0; i < def_->columns.size(); ++i) {
     const ColumnDef& col = def_->columns[i];
     Value& out = (*values)[i];
+    fields_[i] = {};
     bool present = col.number < ncols;
     bool bit = present && (Get8(mask + col.number / 8) & (1u << (col.number % 8))) != 0;
     if (col.type() == ColumnType::kBoolean) {
@@ -150,6 +152,7 @@ Status RowDecoder::Decode(const char* row, size_t len, uint32_t page_no,
       p = row + start;
       n = end - start;
     }
+    fields_[i] = std::string_view(p, n);
     JET_RETURN_IF_ERROR(DecodeField(col, i, p, n, page_no, &out));
   }
   return Status::OK();

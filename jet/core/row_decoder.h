@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/layout.h"
@@ -30,6 +31,10 @@ class RowDecoder {
   // unchanged while the values are used.
   Status Decode(const char* row, size_t len, uint32_t page_no, std::vector<Value>* values);
 
+  // The stored bytes of column i in the row last decoded (for Memo/OLE: the in-row long-value
+  // header and any inline data); empty for Null, Yes/No and absent columns.
+  std::string_view field(size_t i) const { return fields_[i]; }
+
  private:
   Status DecodeField(const ColumnDef& col, size_t index, const char* p, size_t n, uint32_t page_no,
                      Value* out);
@@ -46,7 +51,8 @@ class RowDecoder {
   std::vector<std::string> text_;  // per column: decoded text / long value bytes
   std::vector<std::string> raw_;   // per column: raw long-value bytes of memos
   std::string lval_page_;
-  std::vector<uint32_t> var_offsets_;  // var_offsets_[k] = start of variable slot k
+  std::vector<uint32_t> var_offsets_;     // var_offsets_[k] = start of variable slot k
+  std::vector<std::string_view> fields_;  // per column: stored bytes in the last row
 };
 
 }  // namespace jet

@@ -5,12 +5,14 @@
 //   jetdb dump [--password P] [--no-rows] FILE
 //   jetdb sql [--password P] FILE STATEMENT...
 //   jetdb create [--password P] FILE
+//   jetdb check [--password P] FILE
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "dump.h"
 #include "jet/create.h"
 #include "sql_command.h"
@@ -22,10 +24,14 @@ int Usage() {
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
                "       jetdb sql [--password P] FILE STATEMENT...\n"
                "       jetdb create [--password P] FILE\n"
+               "       jetdb check [--password P] FILE\n"
                "  dump   print the database's user tables, columns, indexes and rows as JSON\n"
                "  sql    run each statement in order; a SELECT prints its rows, one JSON array\n"
                "         a line\n"
-               "  create make a new empty database: Jet 4 for .mdb, ACE for .accdb\n");
+               "  create make a new empty database: Jet 4 for .mdb, ACE for .accdb\n"
+               "  check  check the file's structure: page kinds, usage maps, row counts, long\n"
+               "         values, every index against its table; exit 0 when it holds, 2 with\n"
+               "         the first fault and its page when it does not\n");
   return 1;
 }
 
@@ -63,6 +69,9 @@ int main(int argc, char** argv) {
     return jetdb::RunSqlCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }
   if (argc >= 2 && std::strcmp(argv[1], "create") == 0) return Create(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
+    return jetdb::RunCheckCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
+  }
   if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
   jetdb::DumpOptions options;
   std::string file;
