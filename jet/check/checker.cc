@@ -76,6 +76,7 @@ class Checker {
     if (!ReadGlobalMap()) return;
     if (!Claim(0, Owner{Role::kHeader, 0, 0})) return;
     if (!ReadTableList()) return;
+    if (!FindRowPages()) return;
     for (const auto& [page, name] : tables_) {
       if (!CheckTable(page, name)) return;
     }
@@ -259,6 +260,19 @@ class Checker {
     return true;
   }
 
+  // Every page in use that holds live rows, by the table its owner field names: each must
+  // be in that table's owned-pages map.
+  bool FindRowPages() {
+    for (uint32_t p = 2; p < owners_.size(); ++p) {
+      if (global_[p] == GlobalState::kFree) continue;
+      if (!ReadPage(p)) return false;
+      if (Get8(page_.data()) != kPageData) continue;
+      const uint32_t owner = Get32(page_.data() + 4);
+      if (tables_.count(owner) && HasLiveRows(p)) row_pages_[owner].push_back(p);
+    }
+    return true;
+  }
+
   // ---- One table ---------------------------------------------------------------------------
 
   struct IndexState {
@@ -288,6 +302,18 @@ class Checker {
       if (!Claim(p, Owner{Role::kData, tdef, 0})) return false;
     }
     std::set<uint32_t> owned_set(owned.marked.begin(), owned.marked.end());
+    for (uint32_t p : row_pages_[tdef]) {
+      if (owned_set.count(p)) continue;
+      // Access leaves stale copies of pages of its own interface tables behind after
+      // moving their rows (seen for MSysNavPaneObjectIDs); the engine never writes those
+      // tables, so only theirs are let pass.
+      if (!access_tables_.count(tdef)) {
+        return Fail(p, PageName(p) + " holds rows of " + label +
+                           " but the table's owned-pages map does not list it.");
+      }
+      report_->unchecked.push_back(PageName(p) + ": a stale copy of rows of " + label +
+                                   " that its map no longer lists");
+    }
     if (!t.free_space_pages.empty()) {
       if (!ReadMap(t.free_space_pages, "The free-space map of " + label, &free_space)) {
         return false;
@@ -651,22 +677,6 @@ class Checker {
       }
       if (p == 1) continue;
       if (global_[p] == GlobalState::kFree) continue;
-      if (!ReadPage(p)) return;
-      // A data page that names a table and holds live rows belongs in that table's map;
-      // anything else unowned is space Access left unused.
-      const uint32_t owner = Get32(page_.data() + 4);
-      if (Get8(page_.data()) == kPageData && tables_.count(owner) && HasLiveRows(p)) {
-        // Access leaves stale copies of pages of its own interface tables behind after
-        // moving their rows (seen for MSysNavPaneObjectIDs); the engine never writes
-        // those tables, so only theirs are let pass.
-        if (!access_tables_.count(owner)) {
-          Fail(p, PageName(p) + " holds rows of " + TableName(owner) +
-                      " but the table's owned-pages map does not list it.");
-          return;
-        }
-        report_->unchecked.push_back(PageName(p) + ": a stale copy of rows of " + TableName(owner) +
-                                     " that its map no longer lists");
-      }
       ++report_->unowned_pages;
     }
   }
@@ -691,6 +701,7 @@ class Checker {
   std::vector<GlobalState> global_;
   std::map<uint32_t, std::string> tables_;  // TDEF page -> name
   std::unordered_set<uint32_t> lval_rows_;
+  std::map<uint32_t, std::vector<uint32_t>> row_pages_;  // TDEF page -> pages with its rows
   bool jet3_noted_ = false;
   std::set<uint32_t> system_tables_;  // TDEF pages of system and Access-internal tables
   std::set<uint32_t> access_tables_;  // TDEF pages of Access's own user-interface tables
