@@ -53,7 +53,7 @@ std::vector<std::string> CorpusDumps() {
 
 class CorpusCheckTest : public ::testing::TestWithParam<std::string> {};
 
-// Every database Access made holds; encrypted ones cannot be checked and say why.
+// Every database Access made holds, encrypted ones included when the engine opens them.
 TEST_P(CorpusCheckTest, Holds) {
   const std::string expected_path = GetParam();
   const std::string db_path = expected_path.substr(0, expected_path.size() - 14);
@@ -62,9 +62,8 @@ TEST_P(CorpusCheckTest, Holds) {
   if (want["password"].is_string()) options.password = want["password"];
   CheckReport report;
   Status s = CheckFile(db_path, options, &report);
-  if (want["encryption"] != "none") {
-    EXPECT_TRUE(s.IsNotSupported()) << db_path << ": " << s.ToString();
-    return;
+  if (want["encryption"] != "none" && s.IsNotSupported()) {
+    return;  // a scheme the engine refuses to open (the refusal is tested with the reader)
   }
   ASSERT_TRUE(s.ok()) << db_path << ": " << s.ToString();
   EXPECT_TRUE(report.ok()) << db_path << ": page " << report.fault_page << ": " << report.fault;
