@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/scripted_ui_host.h"
@@ -123,6 +124,31 @@ TEST_F(LoadSamplesTest, YesOpensTheSamplesFolder) {
   Load();
   ASSERT_EQ(opener_.opened.size(), 1);
   EXPECT_EQ(opener_.opened[0], QUrl::fromLocalFile(QStringLiteral("/opt/tabloquill/Samples/")));
+}
+
+// The tool that puts sample paths into a user's settings, and the loader reading them back.
+TEST_F(LoadSamplesTest, ScrambleToolStoresWhatTheLoaderReads) {
+  const QString people = tree_.File(QStringLiteral("people.txt"));
+  const QString accented = tree_.File(QStringLiteral("caf\u00e9 \u20ac.csv"));
+  QTemporaryDir tool_config;
+  ASSERT_TRUE(tool_config.isValid());
+  QProcess tool;
+  tool.start(QStringLiteral(TQ_SCRAMBLE_TOOL),
+             {QStringLiteral("--config"), tool_config.path(), people, accented});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+  const SettingsStore written(tool_config.path(), QStringLiteral("tabloquill-filelist-test"));
+  store_.saveSetting(QStringLiteral("Snapshot"), written.getSetting(QStringLiteral("Snapshot")));
+  EXPECT_EQ(Load(), 2);
+  EXPECT_EQ(list_.Paths(), (QStringList{people, accented}));
+
+  // A path the scrambling cannot carry is refused, and nothing is stored.
+  QProcess refused;
+  refused.start(QStringLiteral(TQ_SCRAMBLE_TOOL),
+                {QStringLiteral("--config"), tool_config.path(), QStringLiteral("/a|b")});
+  ASSERT_TRUE(refused.waitForFinished(60000));
+  EXPECT_NE(refused.exitCode(), 0);
 }
 
 }  // namespace
