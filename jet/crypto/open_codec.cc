@@ -89,24 +89,8 @@ Status Open(const uint8_t* page0, size_t len, const SecretBytes& password,
   return OpenAce(page0, len, secrets, password, out);
 }
 
-}  // namespace
-
-Status OpenCodec(const uint8_t* page0, size_t len, std::u16string_view password,
-                 std::unique_ptr<PageCodec>* out) {
-  SecretBytes bytes;
-  PasswordBytes(password, &bytes);
-  return Open(page0, len, bytes, out);
-}
-
-Status OpenCodec(const uint8_t* page0, size_t len, std::string_view password_utf8,
-                 std::unique_ptr<PageCodec>* out) {
-  SecretBytes bytes;
-  JET_RETURN_IF_ERROR(PasswordBytesFromUtf8(password_utf8, &bytes));
-  return Open(page0, len, bytes, out);
-}
-
-Status SetUpAgileEncryption(uint8_t* page0, size_t len, std::u16string_view password,
-                            std::unique_ptr<PageCodec>* out) {
+Status SetUpAgile(uint8_t* page0, size_t len, const SecretBytes& password,
+                  std::unique_ptr<PageCodec>* out) {
   HeaderSecrets secrets;
   JET_RETURN_IF_ERROR(ReadHeaderSecrets(page0, len, &secrets));
   JET_RETURN_IF_ERROR(CheckPageLength(len, secrets));
@@ -129,11 +113,9 @@ Status SetUpAgileEncryption(uint8_t* page0, size_t len, std::u16string_view pass
     }
     database_key = LoadLE32(raw);
   }
-  SecretBytes bytes;
-  PasswordBytes(password, &bytes);
   AgileDescriptor d;
   std::unique_ptr<PageCodec> codec;
-  JET_RETURN_IF_ERROR(AgileCodec::Create(bytes, database_key, &d, &codec));
+  JET_RETURN_IF_ERROR(AgileCodec::Create(password, database_key, &d, &codec));
   const std::vector<uint8_t> blob = SerializeAgileDescriptor(d);
   if (blob.size() > kDescriptorLimit - kDescriptorOffset) {
     return Status::InvalidArgument("The encryption descriptor does not fit on the header page.");
@@ -150,6 +132,47 @@ Status SetUpAgileEncryption(uint8_t* page0, size_t len, std::u16string_view pass
     std::memset(page0 + kDescriptorOffset + blob.size(), 0, old_len - blob.size());
   }
   *out = std::move(codec);
+  return Status::OK();
+}
+
+}  // namespace
+
+Status OpenCodec(const uint8_t* page0, size_t len, std::u16string_view password,
+                 std::unique_ptr<PageCodec>* out) {
+  SecretBytes bytes;
+  PasswordBytes(password, &bytes);
+  return Open(page0, len, bytes, out);
+}
+
+Status OpenCodec(const uint8_t* page0, size_t len, std::string_view password_utf8,
+                 std::unique_ptr<PageCodec>* out) {
+  SecretBytes bytes;
+  JET_RETURN_IF_ERROR(PasswordBytesFromUtf8(password_utf8, &bytes));
+  return Open(page0, len, bytes, out);
+}
+
+Status SetUpAgileEncryption(uint8_t* page0, size_t len, std::u16string_view password,
+                            std::unique_ptr<PageCodec>* out) {
+  SecretBytes bytes;
+  PasswordBytes(password, &bytes);
+  return SetUpAgile(page0, len, bytes, out);
+}
+
+Status EncryptNewFile(std::string_view password_utf8, std::string* file) {
+  SecretBytes bytes;
+  JET_RETURN_IF_ERROR(PasswordBytesFromUtf8(password_utf8, &bytes));
+  const size_t page_size = 4096;  // every .accdb
+  if (file->size() % page_size != 0) {
+    return Status::InvalidArgument("A new database must consist of whole pages.");
+  }
+  std::unique_ptr<PageCodec> codec;
+  JET_RETURN_IF_ERROR(
+      SetUpAgile(reinterpret_cast<uint8_t*>(file->data()), file->size(), bytes, &codec));
+  const uint32_t pages = static_cast<uint32_t>(file->size() / page_size);
+  for (uint32_t no = 1; no < pages; ++no) {
+    char* page = file->data() + static_cast<size_t>(no) * page_size;
+    JET_RETURN_IF_ERROR(codec->Encode(no, page, page, page_size));
+  }
   return Status::OK();
 }
 

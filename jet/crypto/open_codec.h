@@ -41,6 +41,10 @@ Status OpenCodec(const uint8_t* page0, size_t len, std::string_view password_utf
 Status SetUpAgileEncryption(uint8_t* page0, size_t len, std::u16string_view password,
                             std::unique_ptr<PageCodec>* out);
 
+// Encrypts a whole new, unencrypted .accdb held in memory (`file`, whole pages) with
+// `password` (UTF-8): page 0 gets the key and descriptor, every other page its cipher.
+Status EncryptNewFile(std::string_view password_utf8, std::string* file);
+
 }  // namespace jet::crypto
 
 #endif  // TABLOQUILL_JET_CRYPTO_OPEN_CODEC_H_

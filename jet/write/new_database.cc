@@ -8,6 +8,9 @@
 #include "core/coding.h"
 #include "core/header.h"
 #include "core/layout.h"
+#include "crypto/open_codec.h"
+#include "crypto/password.h"
+#include "crypto/secret.h"
 #include "keys/column_key.h"
 #include "keys/index_tree.h"
 #include "keys/sort_order.h"
@@ -128,13 +131,20 @@ Status BuildHeader(const FormatFacts& f, const std::u16string& password, uint32_
 Status CheckPassword(const NewDatabaseOptions& o, std::u16string* units) {
   units->clear();
   if (o.password.empty()) return Status::OK();
-  if (IsAce(o.format)) {
-    return Status::NotSupported(
-        "A password on an .accdb file means encrypting the whole file, which this program "
-        "does not do; create the .accdb without a password.");
-  }
   if (!keys::Utf8ToUtf16(o.password, units)) {
     return Status::InvalidArgument("The database password is not valid UTF-8 text.");
+  }
+  if (IsAce(o.format)) {
+    // The password encrypts the pages (see EncryptNewFile); the header keeps none.
+    const size_t n = units->size();
+    crypto::Wipe(units->data(), n * sizeof(char16_t));
+    units->clear();
+    if (n > crypto::kMaxPasswordUnits) {
+      return Status::InvalidArgument("A password may have at most " +
+                                     std::to_string(crypto::kMaxPasswordUnits) +
+                                     " characters; this one has " + std::to_string(n) + ".");
+    }
+    return Status::OK();
   }
   if (units->size() > 20) {
     return Status::InvalidArgument(
@@ -340,6 +350,7 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
     if (p.size() != ps) return Status::InvalidArgument("A page of the new database was not built.");
     *file += p;
   }
+  if (ace && !o.password.empty()) return crypto::EncryptNewFile(o.password, file);
   return Status::OK();
 }
 

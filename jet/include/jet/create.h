@@ -30,9 +30,11 @@ namespace jet {
 
 struct NewDatabaseOptions {
   FileFormat format = FileFormat::kJet4;  // kJet4 (.mdb) or kAce14 (.accdb)
-  std::string password;                   // .mdb database password; empty for none
-  Env* env = nullptr;                     // Env::Default() when null
-  double now = 0;  // creation time as an Access date (local time); 0 = the clock
+  // .mdb: the database password (up to 20 characters). .accdb: the password that
+  // encrypts every page (Agile AES-256/SHA-512), as Access 2010 and later do. Empty: none.
+  std::string password;
+  Env* env = nullptr;  // Env::Default() when null
+  double now = 0;      // creation time as an Access date (local time); 0 = the clock
 };
 
 // The format a new file gets from its extension: .mdb is Jet 4, .accdb is ACE.
@@ -40,8 +42,7 @@ struct NewDatabaseOptions {
 Status FormatForPath(const std::string& path, FileFormat* format);
 
 // Writes a new, empty database at path with the system tables a fresh database needs.
-// Refuses (IOError) to replace an existing file. A password is for .mdb files only and
-// may have up to 20 characters.
+// Refuses (IOError) to replace an existing file.
 Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options);
 
 struct ColumnSpec {
