@@ -9,6 +9,7 @@ APT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev libssl-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   mdbtools
+  fonts-liberation2  # Liberation Sans has Arial's metrics; the windows are laid out for Arial
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
 )
 
