@@ -174,8 +174,11 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
     return Status::InvalidArgument("Index entries need " + std::to_string(used) +
                                    " bytes; a page holds " + std::to_string(capacity));
   }
-  out->assign(page_size, 0);
+  // Only the header, the bitmap and the bytes past the entries need clearing.
+  out->resize(page_size);
   uint8_t* p = out->data();
+  std::memset(p, 0, kIndexEntriesOffset);
+  std::memset(p + kIndexEntriesOffset + used, 0, capacity - used);
   p[0] = page.leaf ? kIndexLeafPageType : kIndexNodePageType;
   p[1] = 0x01;
   PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
@@ -186,6 +189,12 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
   PutLe32(p + 0x14, page.leaf ? 0 : page.tail);
   PutLe16(p + 0x18, static_cast<uint16_t>(prefix));
   p[0x1A] = page.leaf ? 0 : page.level;
+  uint8_t* mask = p + kIndexEntryMaskOffset;
+  if (prefix == 0) {
+    if (used > 0) std::memcpy(p + kIndexEntriesOffset, page.data.data(), used);
+    for (uint32_t end : page.ends) mask[end / 8] |= static_cast<uint8_t>(1u << (end % 8));
+    return Status::OK();
+  }
   std::size_t pos = 0;
   for (std::size_t i = 0; i < page.count(); ++i) {
     const std::size_t skip = i == 0 ? 0 : prefix;
@@ -193,7 +202,7 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
     const std::size_t n = page.ends[i] - begin;
     std::memcpy(p + kIndexEntriesOffset + pos, page.data.data() + begin, n);
     pos += n;
-    p[kIndexEntryMaskOffset + pos / 8] |= static_cast<uint8_t>(1u << (pos % 8));
+    mask[pos / 8] |= static_cast<uint8_t>(1u << (pos % 8));
   }
   return Status::OK();
 }
@@ -284,10 +293,11 @@ Status IndexTreeWriter::Descend(std::span<const uint8_t> key, const uint8_t* poi
 
 Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
   *found = false;
+  hint_valid_ = false;
   if (cache_.size() > kMaxCachedPages) cache_.clear();
   static constexpr uint8_t kLowest[4] = {0, 0, 0, 0};
-  std::vector<uint32_t> path;
-  std::vector<std::size_t> slots;
+  std::vector<uint32_t>& path = hint_path_;
+  std::vector<std::size_t>& slots = hint_slots_;
   Status s = Descend(key, kLowest, &path, &slots);
   if (!s.ok()) {
     cache_.clear();
@@ -312,6 +322,11 @@ Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
     i = 0;
   }
   *found = CompareKeys(leaf->key(i), key) == 0;
+  // With no equal key, (key, lowest pointer) and (key, any pointer) take the same way down.
+  if (!*found) {
+    hint_key_.assign(key.begin(), key.end());
+    hint_valid_ = true;
+  }
   return Status::OK();
 }
 
@@ -336,6 +351,7 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
   if (cache_.size() > kMaxCachedPages) cache_.clear();
   dirty_.clear();
   Status s = InsertLocked(key, data_page, data_row);
+  hint_valid_ = false;
   if (s.ok()) {
     // Rewritten pages, from the leaf upwards.
     for (uint32_t number : dirty_) {
@@ -359,7 +375,14 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
                               data_row};
   std::vector<uint32_t> path;
   std::vector<std::size_t> slots;
-  JET_RETURN_IF_ERROR(Descend(key, pointer, &path, &slots));
+  if (hint_valid_ && hint_key_.size() == key.size() &&
+      std::equal(key.begin(), key.end(), hint_key_.begin())) {
+    path.swap(hint_path_);
+    slots.swap(hint_slots_);
+  } else {
+    JET_RETURN_IF_ERROR(Descend(key, pointer, &path, &slots));
+  }
+  hint_valid_ = false;
 
   Page* leaf;
   JET_RETURN_IF_ERROR(Load(path.back(), &leaf));

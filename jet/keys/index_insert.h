@@ -47,7 +47,8 @@ class IndexTreeWriter {
   IndexTreeWriter(const IndexTreeWriter&) = delete;
   IndexTreeWriter& operator=(const IndexTreeWriter&) = delete;
 
-  // Whether some entry has exactly these key bytes.
+  // Whether some entry has exactly these key bytes. When none has, an Insert of the same
+  // key that follows at once reuses this search.
   Status HasKey(std::span<const uint8_t> key, bool* found);
 
   // Adds the leaf entry (key, data_page, data_row). InvalidArgument when that exact entry is
@@ -56,7 +57,10 @@ class IndexTreeWriter {
   Status Insert(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
 
   // Forgets every decoded page; the next call reads them again.
-  void DropCache() { cache_.clear(); }
+  void DropCache() {
+    cache_.clear();
+    hint_valid_ = false;
+  }
 
   struct Counters {
     uint64_t inserts = 0;
@@ -126,6 +130,11 @@ class IndexTreeWriter {
   std::vector<uint32_t> dirty_;  // pages changed by the current insert, in write order
   std::vector<uint8_t> scratch_;
   Counters counters_;
+  // The last HasKey that found no equal key: where that key goes.
+  bool hint_valid_ = false;
+  std::vector<uint8_t> hint_key_;
+  std::vector<uint32_t> hint_path_;
+  std::vector<std::size_t> hint_slots_;
 };
 
 }  // namespace jet::keys

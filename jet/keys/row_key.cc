@@ -2,6 +2,7 @@
 
 #include "keys/row_key.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -123,8 +124,12 @@ Status AppendColumnKey(const RowKeyPlan& plan, const RowKeyColumn& col, const Va
       if (v.kind() != ValueKind::kText) return WrongValue(plan, col, "it is not text");
       std::u16string text;
       if (!Utf8ToUtf16(v.bytes(), &text)) return WrongValue(plan, col, "it is not valid UTF-8");
-      TextKeyCheck check = CheckTextKey(text, col.collation);
-      if (!check.exact()) return WrongValue(plan, col, check.Describe());
+      // Plain ASCII always keys exactly; only other characters need the check.
+      const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+      if (!ascii) {
+        TextKeyCheck check = CheckTextKey(text, col.collation);
+        if (!check.exact()) return WrongValue(plan, col, check.Describe());
+      }
       AppendTextKeyUnchecked(text, col.collation, asc, key);
       return Status::OK();
     }
