@@ -157,6 +157,15 @@ std::string TextFor(uint64_t i) {
   return buf;
 }
 
+// Seconds of processor time used so far (user + system): the machine may be shared, so
+// wall-clock rates alone say little.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -184,6 +193,7 @@ int IndexOnly(const std::string& path, uint64_t n) {
   std::vector<jet::Value> values(def->columns.size());
   std::string text;
   const auto start = Clock::now();
+  const double cpu_start = CpuSeconds();
   for (uint64_t i = 0; i < n; ++i) {
     text = TextFor(i);
     values[id_at] = jet::Value::Integer(jet::ValueKind::kLong, static_cast<int64_t>(1000 + i));
@@ -197,8 +207,11 @@ int IndexOnly(const std::string& path, uint64_t n) {
     if (!s.ok()) return Fail("row " + std::to_string(i), s);
   }
   const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("index work only: %llu rows in %.2f s = %.0f rows/s (2 indexes, write-through)\n",
-              static_cast<unsigned long long>(n), secs, n / secs);
+  const double cpu = CpuSeconds() - cpu_start;
+  std::printf(
+      "index work only: %llu rows in %.2f s = %.0f rows/s; %.0f rows per CPU second "
+      "(2 indexes, write-through)\n",
+      static_cast<unsigned long long>(n), secs, n / secs, n / cpu);
   return 0;
 }
 
@@ -217,6 +230,7 @@ int WholeInserts(const std::string& path, uint64_t n) {
   std::vector<jet::Value> values(def.columns.size());
   std::string text;
   const auto start = Clock::now();
+  const double cpu_start = CpuSeconds();
   for (uint64_t i = 0; i < n; ++i) {
     text = TextFor(i);
     values[data_at] = jet::Value::Bytes(jet::ValueKind::kText, text);
@@ -224,8 +238,11 @@ int WholeInserts(const std::string& path, uint64_t n) {
     if (!s.ok()) return Fail("row " + std::to_string(i), s);
   }
   const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("whole inserts:   %llu rows in %.2f s = %.0f rows/s (AutoNumber key + text index)\n",
-              static_cast<unsigned long long>(n), secs, n / secs);
+  const double cpu = CpuSeconds() - cpu_start;
+  std::printf(
+      "whole inserts: %llu rows in %.2f s = %.0f rows/s; %.0f rows per CPU second "
+      "(AutoNumber key + text index)\n",
+      static_cast<unsigned long long>(n), secs, n / secs, n / cpu);
   return 0;
 }
 #endif
