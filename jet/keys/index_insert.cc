@@ -15,8 +15,8 @@ namespace {
 // Deeper trees than this do not occur (a page holds at least six entries); a deeper walk
 // means the file's pointers loop.
 constexpr int kMaxDepth = 24;
-// Decoded pages kept between inserts; past this the cache starts over.
-constexpr std::size_t kMaxCachedPages = 8192;
+// Decoded pages kept between inserts (about 4.5 KB each); past this the cache starts over.
+constexpr std::size_t kMaxCachedPages = 16384;
 // Leaf chain steps a duplicate search may take past empty leaves.
 constexpr int kMaxChainSteps = 1 << 20;
 
@@ -125,6 +125,17 @@ std::vector<uint8_t> LastLeafPart(const IndexTreeWriter::Page& page) {
 
 IndexPageStore::~IndexPageStore() = default;
 
+IndexTreeWriter::Page* IndexTreeWriter::PageCache::Put(uint32_t number, Page page) {
+  if (number >= slots_.size()) slots_.resize(number + 1);
+  if (slots_[number]) {
+    *slots_[number] = std::move(page);
+  } else {
+    slots_[number] = std::make_unique<Page>(std::move(page));
+    ++count_;
+  }
+  return slots_[number].get();
+}
+
 uint32_t IndexTreeWriter::Page::child(std::size_t i) const {
   const uint8_t* p = data.data() + ends[i] - 4;
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -212,8 +223,8 @@ IndexTreeWriter::IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint
     : store_(store), tdef_page_(tdef_page), root_(root_page), page_size_(page_size) {}
 
 Status IndexTreeWriter::Load(uint32_t number, Page** page) {
-  if (auto it = cache_.find(number); it != cache_.end()) {
-    *page = &it->second;
+  if (Page* cached = cache_.Find(number)) {
+    *page = cached;
     return Status::OK();
   }
   if (number == 0) return Status::Corruption("An index points at page 0");
@@ -233,7 +244,7 @@ Status IndexTreeWriter::Load(uint32_t number, Page** page) {
                                 " holds entries out of order");
     }
   }
-  *page = &(cache_[number] = FromIndexPage(parsed));
+  *page = cache_.Put(number, FromIndexPage(parsed));
   return Status::OK();
 }
 
@@ -294,13 +305,13 @@ Status IndexTreeWriter::Descend(std::span<const uint8_t> key, const uint8_t* poi
 Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
   *found = false;
   hint_valid_ = false;
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  if (cache_.size() > kMaxCachedPages) cache_.Clear();
   static constexpr uint8_t kLowest[4] = {0, 0, 0, 0};
   std::vector<uint32_t>& path = hint_path_;
   std::vector<std::size_t>& slots = hint_slots_;
   Status s = Descend(key, kLowest, &path, &slots);
   if (!s.ok()) {
-    cache_.clear();
+    cache_.Clear();
     return s;
   }
   Page* leaf;
@@ -339,7 +350,7 @@ Status IndexTreeWriter::StorePage(const Page& page, uint32_t* number) {
   JET_RETURN_IF_ERROR(Render(page, page_size_, &bytes));
   JET_RETURN_IF_ERROR(store_->AddPage(bytes.data(), number));
   ++counters_.pages_added;
-  cache_[*number] = page;
+  cache_.Put(*number, page);
   return Status::OK();
 }
 
@@ -348,14 +359,14 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
     return Status::InvalidArgument("An index entry cannot point at data page " +
                                    std::to_string(data_page) + " (more than 24 bits)");
   }
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  if (cache_.size() > kMaxCachedPages) cache_.Clear();
   dirty_.clear();
   Status s = InsertLocked(key, data_page, data_row);
   hint_valid_ = false;
   if (s.ok()) {
     // Rewritten pages, from the leaf upwards.
     for (uint32_t number : dirty_) {
-      s = Render(cache_.at(number), page_size_, &scratch_);
+      s = Render(*cache_.Find(number), page_size_, &scratch_);
       if (s.ok()) s = store_->WritePage(number, scratch_.data());
       if (!s.ok()) break;
       ++counters_.pages_written;
@@ -363,7 +374,7 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
   }
   dirty_.clear();
   // After a failure the decoded pages may be ahead of the file: read them again next time.
-  if (!s.ok()) cache_.clear();
+  if (!s.ok()) cache_.Clear();
   if (s.ok()) ++counters_.inserts;
   return s;
 }
@@ -373,8 +384,8 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
   const uint8_t pointer[4] = {static_cast<uint8_t>(data_page >> 16),
                               static_cast<uint8_t>(data_page >> 8), static_cast<uint8_t>(data_page),
                               data_row};
-  std::vector<uint32_t> path;
-  std::vector<std::size_t> slots;
+  std::vector<uint32_t>& path = path_;
+  std::vector<std::size_t>& slots = slots_;
   if (hint_valid_ && hint_key_.size() == key.size() &&
       std::equal(key.begin(), key.end(), hint_key_.begin())) {
     path.swap(hint_path_);
@@ -393,7 +404,8 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
                                    " already lists row " + std::to_string(data_row) + " of page " +
                                    std::to_string(data_page) + " with this key");
   }
-  std::vector<uint8_t> entry(key.begin(), key.end());
+  std::vector<uint8_t>& entry = entry_;
+  entry.assign(key.begin(), key.end());
   entry.insert(entry.end(), pointer, pointer + 4);
   InsertEntryBytes(leaf, pos, entry);
   MarkDirty(path.back());
@@ -452,7 +464,7 @@ Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   high.prev = low_number;
   JET_RETURN_IF_ERROR(StorePage(high, &high_number));
-  cache_[low_number].next = high_number;
+  cache_.Find(low_number)->next = high_number;
   MarkDirty(low_number);
 
   Page new_root;

@@ -14,8 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "jet/status.h"
@@ -58,7 +58,7 @@ class IndexTreeWriter {
 
   // Forgets every decoded page; the next call reads them again.
   void DropCache() {
-    cache_.clear();
+    cache_.Clear();
     hint_valid_ = false;
   }
 
@@ -104,6 +104,24 @@ class IndexTreeWriter {
  private:
   static constexpr std::size_t kTail = SIZE_MAX;  // the child chosen was the tail
 
+  // Decoded pages by page number. A page keeps its address while cached.
+  class PageCache {
+   public:
+    Page* Find(uint32_t number) const {
+      return number < slots_.size() ? slots_[number].get() : nullptr;
+    }
+    Page* Put(uint32_t number, Page page);
+    std::size_t size() const { return count_; }
+    void Clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+
+   private:
+    std::vector<std::unique_ptr<Page>> slots_;
+    std::size_t count_ = 0;
+  };
+
   Status Load(uint32_t number, Page** page);
   // First entry not less than (key, pointer).
   static std::size_t LowerBound(const Page& page, std::span<const uint8_t> key,
@@ -126,8 +144,11 @@ class IndexTreeWriter {
   uint32_t tdef_page_;
   uint32_t root_;
   std::size_t page_size_;
-  std::unordered_map<uint32_t, Page> cache_;
+  PageCache cache_;
   std::vector<uint32_t> dirty_;  // pages changed by the current insert, in write order
+  std::vector<uint32_t> path_;   // the descent of the current insert
+  std::vector<std::size_t> slots_;
+  std::vector<uint8_t> entry_;
   std::vector<uint8_t> scratch_;
   Counters counters_;
   // The last HasKey that found no equal key: where that key goes.
