@@ -62,10 +62,12 @@ class Form2::RunServices : public FileListSource,
     for (int i = 0; i < list->count(); ++i) names.append(list->item(i)->text());
     return names;
   }
-  bool hasSelection() const override { return window_->list1()->currentRow() >= 0; }
+  // The selected entry, not merely the current one: a list whose selection was cleared
+  // names no table to append to.
+  bool hasSelection() const override { return !window_->list1()->selectedItems().isEmpty(); }
   QString selectedText() const override {
-    const QListWidgetItem* item = window_->list1()->currentItem();
-    return item != nullptr && hasSelection() ? item->text() : QString();
+    const QList<QListWidgetItem*> selected = window_->list1()->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
   }
   // The selection stays on the entry it was on.
   void addAtTop(const QString& name) override { window_->list1()->insertItem(0, name); }

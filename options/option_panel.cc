@@ -302,10 +302,11 @@ ImportOptions OptionPanel::readImportOptions() {
   options.otherSeparatorText = text3_->text();
   options.tablePrefix = text2_->text();
   options.ignoreFirstLine = FromQt(check2_->checkState());
-  options.appendTargetIndex = list1_->currentRow();
-  if (const QListWidgetItem* item = list1_->currentItem();
-      item != nullptr && options.appendTargetIndex >= 0) {
-    options.appendTargetName = item->text();
+  // The selected entry, not merely the current one: a list whose selection was cleared has
+  // no target.
+  if (const QList<QListWidgetItem*> selected = list1_->selectedItems(); !selected.isEmpty()) {
+    options.appendTargetIndex = list1_->row(selected.first());
+    options.appendTargetName = selected.first()->text();
   }
   options.separator = ResolveSeparator(options.separatorChoice, options.otherSeparatorText);
   return options;

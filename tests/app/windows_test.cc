@@ -19,6 +19,7 @@
 #include "app/form2.h"
 #include "app/form_layout.h"
 #include "app/program_folder.h"
+#include "app/qt_ui_host.h"
 #include "app/scripted_ui_host.h"
 #include "app/settings_store.h"
 #include "app/window_flow.h"
@@ -152,6 +153,7 @@ class WindowsTest : public QObject {
   void importFromWindowFillsRealDatabase();
   void importRunKeepsWindowResponsive();
   void typedColumnNamesAndCancel();
+  void closingDuringRunStopsIt();
 
  private:
   QString Config() const { return config_->path(); }
@@ -495,6 +497,10 @@ void WindowsTest::helpButtons() {
   QVERIFY(!run.messages.shown[2].text.contains(QLatin1Char('\n')));
   QVERIFY(paragraphs[0].startsWith(QStringLiteral("If you are using the \"Append\" feature")));
   QVERIFY(paragraphs[1].endsWith(QStringLiteral("to a Number field in MS Access")));
+  // Drawn here, every CR LF and every lone CR is one line break.
+  QCOMPARE(DisplayText(run.messages.shown[0].text).split(u'\n').mid(1, 5),
+           QStringList({"", "Name,State", "Peter,NH", "Jane,MA", ""}));
+  QCOMPARE(DisplayText(run.messages.shown[2].text).split(u'\n').size(), 3);
 }
 
 void WindowsTest::errorReportText() {
@@ -637,6 +643,15 @@ void WindowsTest::backAndNextKeepChoices() {
   QCOMPARE(form2->list1()->item(0)->text(), QStringLiteral("Two"));
   QCOMPARE(form2->list1()->currentRow(), 0);
   QVERIFY(run.messages.shown.isEmpty());
+
+  // Append mode with the selection cleared: the run asks for a table before touching a file.
+  QTest::mouseClick(form2->panel()->option(2), Qt::LeftButton);
+  form2->list1()->clearSelection();
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  QCOMPARE(run.messages.shown.size(), 1);
+  QCOMPARE(run.messages.shown[0].text, QStringLiteral("Please select a table."));
+  QCOMPARE(run.messages.shown[0].title, ApplicationTitle());
+  QCOMPARE(form2->panel()->readImportOptions().appendTargetIndex, -1);
 }
 
 void WindowsTest::closingEitherWindowEndsProgram() {
@@ -911,6 +926,31 @@ void WindowsTest::typedColumnNamesAndCancel() {
   if (!EngineWrote(run)) QSKIP("the engine does not create tables yet");
   QCOMPARE(ExportedRows(database, QStringLiteral("Typed1")),
            QStringList({"FirstName|Last|Third", "x|y|z", "1|2|3", "4|5|6"}));
+}
+
+void WindowsTest::closingDuringRunStopsIt() {
+  const QString database = SavedCorpusDatabase("jackcess/V2000/queryTestV2000.mdb");
+  if (database.isEmpty()) QSKIP("corpus absent");
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), registry);
+  QVERIFY(run.flow.Start());
+  Form2* form2 = run.flow.form2();
+  QTest::mouseClick(form2->panel()->option(2), Qt::LeftButton);
+  QByteArray text;
+  for (int i = 0; i < 50000; ++i) text += "a" + QByteArray::number(i) + ", b, c\n";
+  const QString big = Program() + QStringLiteral("/big.txt");
+  WriteFile(big, text);
+  form2->fileList()->AppendAll({big, big});
+  run.yielder.probe = [&] {
+    if (form2->isVisible()) form2->close();
+  };
+  QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+  // The program ended at the first yield; the run stopped after its row and said nothing more.
+  QCOMPARE(run.ended, 1);
+  QVERIFY(form2->lastRun().cancelled);
+  QVERIFY(form2->lastRun().rowsStored + form2->lastRun().rowsFailed < 50000);
+  QVERIFY(PlainMessages(run).isEmpty());
+  QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
 }
 
 int main(int argc, char** argv) {
