@@ -84,23 +84,29 @@ Status AgileDerivedKey(HashAlgorithm alg, const SecretBytes& spun, const uint8_t
   return Status::OK();
 }
 
-Status AgilePageIv(HashAlgorithm alg, const std::vector<uint8_t>& salt, const uint8_t block[4],
+Status AgilePageIv(Digest* digest, const std::vector<uint8_t>& salt, const uint8_t block[4],
                    size_t block_size, uint8_t* iv) {
-  Digest digest(alg);
   uint8_t hash[kMaxHashSize];
-  JET_RETURN_IF_ERROR(digest.Init());
-  JET_RETURN_IF_ERROR(digest.Update(salt.data(), salt.size()));
-  JET_RETURN_IF_ERROR(digest.Update(block, 4));
-  JET_RETURN_IF_ERROR(digest.Final(hash));
-  const size_t n = std::min(block_size, digest.size());
+  JET_RETURN_IF_ERROR(digest->Init());
+  JET_RETURN_IF_ERROR(digest->Update(salt.data(), salt.size()));
+  JET_RETURN_IF_ERROR(digest->Update(block, 4));
+  JET_RETURN_IF_ERROR(digest->Final(hash));
+  const size_t n = std::min(block_size, digest->size());
   std::copy(hash, hash + n, iv);
   std::fill(iv + n, iv + block_size, kPadByte);
   return Status::OK();
 }
 
+Status AgilePageIv(HashAlgorithm alg, const std::vector<uint8_t>& salt, const uint8_t block[4],
+                   size_t block_size, uint8_t* iv) {
+  Digest digest(alg);
+  return AgilePageIv(&digest, salt, block, block_size, iv);
+}
+
 AgileCodec::AgileCodec(const AgileCipherParams& key_data, uint32_t database_key)
     : key_data_(key_data),
       database_key_(database_key),
+      iv_digest_(key_data.hash),
       name_("Agile AES-" + std::to_string(key_data.key_bits) + "/" +
             std::string(HashName(key_data.hash))) {}
 
@@ -187,13 +193,13 @@ Status AgileCodec::Create(const SecretBytes& password, uint32_t database_key, Ag
   return Status::OK();
 }
 
-Status AgileCodec::Iv(uint32_t page_no, size_t size, uint8_t* iv) const {
+Status AgileCodec::Iv(uint32_t page_no, size_t size, uint8_t* iv) {
   if (size % key_data_.block_size != 0) {
     return Status::InvalidArgument("An encrypted page must be a whole number of AES blocks.");
   }
   uint8_t block[4];
   PageBlockBytes(database_key_, page_no, block);
-  return AgilePageIv(key_data_.hash, key_data_.salt, block, key_data_.block_size, iv);
+  return AgilePageIv(&iv_digest_, key_data_.salt, block, key_data_.block_size, iv);
 }
 
 Status AgileCodec::Decode(uint32_t page_no, char* page, size_t size) {

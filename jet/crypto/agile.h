@@ -13,6 +13,7 @@
 
 #include "crypto/aes_cbc.h"
 #include "crypto/agile_descriptor.h"
+#include "crypto/digest.h"
 #include "crypto/page_codec.h"
 #include "crypto/secret.h"
 
@@ -37,6 +38,9 @@ Status AgileDerivedKey(HashAlgorithm alg, const SecretBytes& spun, const uint8_t
 // `block_size` bytes.
 Status AgilePageIv(HashAlgorithm alg, const std::vector<uint8_t>& salt, const uint8_t block[4],
                    size_t block_size, uint8_t* iv);
+// The same with a digest of the keyData hash the caller keeps for many pages.
+Status AgilePageIv(Digest* digest, const std::vector<uint8_t>& salt, const uint8_t block[4],
+                   size_t block_size, uint8_t* iv);
 
 class AgileCodec final : public PageCodec {
  public:
@@ -59,11 +63,12 @@ class AgileCodec final : public PageCodec {
  private:
   AgileCodec(const AgileCipherParams& key_data, uint32_t database_key);
   Status Init(const SecretBytes& secret_key);
-  Status Iv(uint32_t page_no, size_t size, uint8_t* iv) const;
+  Status Iv(uint32_t page_no, size_t size, uint8_t* iv);
 
   AgileCipherParams key_data_;
   uint32_t database_key_;
   AesCbc aes_;
+  Digest iv_digest_;  // reused for every page's IV
   std::string name_;
 };
 

@@ -9,16 +9,16 @@
 namespace jet::crypto {
 namespace {
 
-const EVP_MD* Md(HashAlgorithm alg) {
+EVP_MD* FetchMd(HashAlgorithm alg) {
   switch (alg) {
     case HashAlgorithm::kSha1:
-      return EVP_sha1();
+      return EVP_MD_fetch(nullptr, "SHA1", nullptr);
     case HashAlgorithm::kSha256:
-      return EVP_sha256();
+      return EVP_MD_fetch(nullptr, "SHA256", nullptr);
     case HashAlgorithm::kSha384:
-      return EVP_sha384();
+      return EVP_MD_fetch(nullptr, "SHA384", nullptr);
     case HashAlgorithm::kSha512:
-      return EVP_sha512();
+      return EVP_MD_fetch(nullptr, "SHA512", nullptr);
   }
   return nullptr;
 }
@@ -58,13 +58,18 @@ std::string_view HashName(HashAlgorithm alg) {
   return "?";
 }
 
-Digest::Digest(HashAlgorithm alg) : alg_(alg), ctx_(EVP_MD_CTX_new()) {}
+Digest::Digest(HashAlgorithm alg) : alg_(alg), md_(FetchMd(alg)), ctx_(EVP_MD_CTX_new()) {}
 
 // EVP_MD_CTX_free cleanses the hash state.
-Digest::~Digest() { EVP_MD_CTX_free(ctx_); }
+Digest::~Digest() {
+  EVP_MD_CTX_free(ctx_);
+  EVP_MD_free(md_);
+}
 
 Status Digest::Init() {
-  if (ctx_ == nullptr || EVP_DigestInit_ex(ctx_, Md(alg_), nullptr) != 1) return Failed(alg_);
+  if (ctx_ == nullptr || md_ == nullptr || EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1) {
+    return Failed(alg_);
+  }
   return Status::OK();
 }
 

@@ -12,6 +12,7 @@
 #include "jet/status.h"
 
 struct evp_md_ctx_st;
+struct evp_md_st;
 
 namespace jet::crypto {
 
@@ -23,6 +24,8 @@ size_t HashSize(HashAlgorithm alg);
 std::string_view HashName(HashAlgorithm alg);  // "SHA1", "SHA512", ... as in descriptors
 
 // Incremental hashing; Init may be called again to start over with the same object.
+// The algorithm is looked up once, when the object is made, so keeping one object for
+// many short hashes (a page's IV) costs no lookup each time.
 class Digest {
  public:
   explicit Digest(HashAlgorithm alg);
@@ -39,6 +42,7 @@ class Digest {
 
  private:
   HashAlgorithm alg_;
+  evp_md_st* md_;
   evp_md_ctx_st* ctx_;
 };
 
