@@ -237,8 +237,9 @@ TEST_F(ScanTest, UnreadableFoldersAreSkippedSilently) {
     }
   }
   ::chmod(shut.constData(), 0700);
-  // Only where folder modes are not enforced at all (some file systems).
-  if (readable) GTEST_SKIP() << "this file system lets every folder be read";
+  // Only where folder modes cannot be made to apply: a file system that ignores them, or
+  // rights that could not be set aside.
+  if (readable) GTEST_SKIP() << "a folder with no rights could still be read here";
   EXPECT_EQ(found, tree_.Paths({"open/1.txt"}));
   EXPECT_TRUE(found_in_shut.isEmpty());
   EXPECT_TRUE(messages_.shown.isEmpty());
