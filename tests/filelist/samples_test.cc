@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "app/scripted_ui_host.h"
 #include "filelist/cp1252.h"
@@ -124,6 +126,23 @@ TEST_F(LoadSamplesTest, YesOpensTheSamplesFolder) {
   Load();
   ASSERT_EQ(opener_.opened.size(), 1);
   EXPECT_EQ(opener_.opened[0], QUrl::fromLocalFile(QStringLiteral("/opt/tabloquill/Samples/")));
+}
+
+// The sample files we ship, listed from their own folder, as a user who stored them gets them.
+TEST_F(LoadSamplesTest, ShippedSamplesLoadInTheirStoredOrder) {
+  const QString folder = QStringLiteral(TQ_RESOURCES_DIR);
+  QStringList shipped;
+  const QStringList names =
+      QDir(folder + QStringLiteral("/Samples")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  for (const QString& name : names) shipped.append(folder + QStringLiteral("/Samples/") + name);
+  ASSERT_GE(shipped.size(), 3);
+  std::reverse(shipped.begin(), shipped.end());
+  StoreSamples(shipped);
+  messages_.answers.enqueue(true);
+  EXPECT_EQ(LoadSampleFiles(&list_, {&store_, &messages_, &opener_, nullptr}, folder),
+            shipped.size());
+  EXPECT_EQ(list_.Paths(), shipped);
+  EXPECT_EQ(opener_.opened, QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("/Samples/"))});
 }
 
 // The tool that puts sample paths into a user's settings, and the loader reading them back.
