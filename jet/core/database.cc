@@ -162,7 +162,9 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
     return Status::NotFound("The database file " + path + " does not exist.", 3024);
   }
   JET_RETURN_IF_ERROR(s);
-  JET_RETURN_IF_ERROR(file->Lock(!options.read_only));
+  // Shared for writers too: copies of this program write side by side, each change
+  // under the writers' lock (File::LockWrites), so none holds the file for itself.
+  JET_RETURN_IF_ERROR(file->Lock(false));
 
   // Enough of page 0 to tell the format and page size.
   std::string head(kMinHeaderBytes, '\0');
@@ -265,6 +267,7 @@ Status Database::NewCursor(std::shared_ptr<const TableDef> table,
 Status Database::Close() {
   if (!rep_ || rep_->closed) return Status::OK();
   rep_->closed = true;
+  rep_->write_state.reset();
   Status s;
   if (rep_->pager) {
     if (rep_->pager->writable()) s = rep_->pager->Sync();

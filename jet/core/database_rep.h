@@ -31,6 +31,9 @@ class Database::Rep {
   int32_t tables_container = 0x0F000001;                           // Id of the "Tables" container
   std::map<uint32_t, std::shared_ptr<const TableDef>> table_defs;  // by TDEF page
   bool closed = false;
+  // The write layer's shared state (its lock and page allocator); released before
+  // the file closes.
+  std::shared_ptr<void> write_state;
 
   // Code page for 8-bit text (Jet 3); 1252 when the header leaves it open.
   uint16_t code_page() const { return header.code_page ? header.code_page : 1252; }

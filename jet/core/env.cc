@@ -5,6 +5,8 @@
 #include "jet/env.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -14,6 +16,9 @@ namespace jet {
 File::~File() = default;
 Env::~Env() = default;
 
+Status File::LockWrites(int /*wait_ms*/) { return Status::OK(); }
+Status File::UnlockWrites() { return Status::OK(); }
+
 namespace {
 
 // One file's bytes, shared by every handle open on it.
@@ -22,13 +27,18 @@ struct MemBlob {
   std::string data;
   int shared_locks = 0;
   bool exclusive_lock = false;
+  const void* write_holder = nullptr;  // the MemFile holding the write lock
+  std::condition_variable write_released;
 };
 
 class MemFile : public File {
  public:
   MemFile(std::shared_ptr<MemBlob> blob, bool writable)
       : blob_(std::move(blob)), writable_(writable) {}
-  ~MemFile() override { Unlock(); }
+  ~MemFile() override {
+    Unlock();
+    UnlockWrites();
+  }
 
   Status Read(uint64_t offset, size_t n, char* scratch, size_t* read) override {
     std::lock_guard<std::mutex> l(blob_->mu);
@@ -88,6 +98,25 @@ class MemFile : public File {
     if (held_ == 2) blob_->exclusive_lock = false;
     if (held_ == 1) --blob_->shared_locks;
     held_ = 0;
+    return Status::OK();
+  }
+
+  Status LockWrites(int wait_ms) override {
+    std::unique_lock<std::mutex> l(blob_->mu);
+    auto free = [&] { return blob_->write_holder == nullptr || blob_->write_holder == this; };
+    if (!blob_->write_released.wait_for(l, std::chrono::milliseconds(wait_ms), free)) {
+      return Status::Locked("The database is being changed by another user; try again later.");
+    }
+    blob_->write_holder = this;
+    return Status::OK();
+  }
+
+  Status UnlockWrites() override {
+    std::lock_guard<std::mutex> l(blob_->mu);
+    if (blob_->write_holder == this) {
+      blob_->write_holder = nullptr;
+      blob_->write_released.notify_all();
+    }
     return Status::OK();
   }
 

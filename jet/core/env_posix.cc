@@ -4,11 +4,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "jet/env.h"
 
@@ -25,10 +29,20 @@ Status ErrnoStatus(const std::string& what, const std::string& path, int err) {
   return Status::IOError("Could not " + what + " " + path + ": " + std::strerror(err) + ".");
 }
 
+// The writers' lock is one byte far past any data Access writes (files stop at 2 GB),
+// taken as an open-file-description lock so each open File holds its own.
+constexpr off_t kWriteLockOffset = 0x7FFFFF00;
+// Address space reserved for a file's writable view: more than the largest database.
+constexpr size_t kViewBytes = size_t{1} << 32;
+
 class PosixFile : public File {
  public:
-  PosixFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }
+  PosixFile(std::string path, int fd, bool writable)
+      : path_(std::move(path)), fd_(fd), writable_(writable) {}
+  ~PosixFile() override {
+    if (view_ != nullptr) ::munmap(view_, kViewBytes);
+    ::close(fd_);
+  }
 
   Status Read(uint64_t offset, size_t n, char* scratch, size_t* read) override {
     size_t done = 0;
@@ -94,9 +108,57 @@ class PosixFile : public File {
     return Status::OK();
   }
 
+  Status LockWrites(int wait_ms) override {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    auto pause = std::chrono::microseconds(20);
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return Status::OK();
+      if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+        return ErrnoStatus("lock", path_, errno);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        return Status::Locked("The database " + path_ +
+                              " is being changed by another program; try again later.");
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(200));
+    }
+  }
+
+  Status UnlockWrites() override {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) return ErrnoStatus("unlock", path_, errno);
+    return Status::OK();
+  }
+
+  char* WritableView() override {
+    if (!writable_ || sizeof(void*) < 8) return nullptr;
+    if (view_ == nullptr && !view_failed_) {
+      void* p = ::mmap(nullptr, kViewBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+      if (p == MAP_FAILED) {
+        view_failed_ = true;
+      } else {
+        view_ = static_cast<char*>(p);
+      }
+    }
+    return view_;
+  }
+
  private:
   std::string path_;
   int fd_;
+  bool writable_;
+  char* view_ = nullptr;
+  bool view_failed_ = false;
 };
 
 class PosixEnv : public Env {
@@ -112,7 +174,7 @@ class PosixEnv : public Env {
       ::close(fd);
       return Status::InvalidArgument(path + " is a folder, not a database file.");
     }
-    *result = std::make_unique<PosixFile>(path, fd);
+    *result = std::make_unique<PosixFile>(path, fd, options.writable);
     return Status::OK();
   }
 

@@ -25,11 +25,20 @@ constexpr uint32_t kGlobalGrowthBytes = 32;
 
 }  // namespace
 
-PageSpace::PageSpace(Database::Rep* rep) : rep_(rep), scratch_(rep->layout.page_size, '\0') {}
+PageSpace::PageSpace(Database::Rep* rep)
+    : rep_(rep),
+      view_(rep->pager->codec() == nullptr ? rep->pager->file()->WritableView() : nullptr),
+      scratch_(rep->layout.page_size, '\0') {}
 
 uint32_t PageSpace::page_count() const { return rep_->pager->page_count(); }
 
-Status PageSpace::ReadPage(uint32_t page, char* buf) { return rep_->pager->ReadPage(page, buf); }
+Status PageSpace::ReadPage(uint32_t page, char* buf) {
+  if (view_ != nullptr && page < page_count()) {
+    std::memcpy(buf, view_ + static_cast<uint64_t>(page) * page_size(), page_size());
+    return Status::OK();
+  }
+  return rep_->pager->ReadPage(page, buf);
+}
 
 Status PageSpace::WritePage(uint32_t page, const char* buf) {
   return rep_->pager->WritePage(page, buf);
@@ -49,6 +58,11 @@ Status PageSpace::WritePart(uint32_t page, uint32_t offset, std::string_view byt
   }
   if (!pager->writable()) {
     return Status::InvalidArgument("The database was opened for reading only.", 3027);
+  }
+  if (view_ != nullptr) {
+    std::memcpy(view_ + static_cast<uint64_t>(page) * page_size() + offset, bytes.data(),
+                bytes.size());
+    return Status::OK();
   }
   return pager->file()->Write(static_cast<uint64_t>(page) * page_size() + offset, bytes);
 }

@@ -88,6 +88,9 @@ class PageSpace {
   Status LoadMapRow(RowRef ref, std::string* holder, uint32_t* start, uint32_t* len);
 
   Database::Rep* rep_;
+  // The file's shared writable view, when it offers one: small writes then cost no
+  // system call and still land in the operating system's cache at once.
+  char* view_;
   std::string scratch_;  // a page for read-modify-write
 };
 

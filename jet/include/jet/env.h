@@ -39,6 +39,20 @@ class File {
   // exclusive for a writer. Fails with Locked when another holder conflicts.
   virtual Status Lock(bool exclusive) = 0;
   virtual Status Unlock() = 0;
+
+  // The lock writers take around each change to a database. One File holds it at a
+  // time, across every program using this engine; readers never take it. Waits up
+  // to wait_ms, then fails with Locked. The default (no other user can exist) always
+  // succeeds.
+  virtual Status LockWrites(int wait_ms);
+  virtual Status UnlockWrites();
+
+  // A shared, writable view of the file's bytes, for writers that store many small
+  // pieces: a store through it is in the operating system's cache at once, exactly as
+  // a Write would be, without a system call. Only bytes below Size() may be touched.
+  // nullptr when the file offers none (the default). Wrappers that watch or change
+  // writes must not pass it on, or writes would slip past them.
+  virtual char* WritableView() { return nullptr; }
 };
 
 struct FileOptions {
@@ -89,6 +103,8 @@ class FileWrapper : public File {
   Status Truncate(uint64_t size) override { return target_->Truncate(size); }
   Status Lock(bool exclusive) override { return target_->Lock(exclusive); }
   Status Unlock() override { return target_->Unlock(); }
+  Status LockWrites(int wait_ms) override { return target_->LockWrites(wait_ms); }
+  Status UnlockWrites() override { return target_->UnlockWrites(); }
 
  private:
   std::unique_ptr<File> target_;

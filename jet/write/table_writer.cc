@@ -1,0 +1,417 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Inserting one row, in the order that keeps the file sound if the program stops
+// between any two writes:
+//   1. convert the values and check keys (nothing written yet);
+//   2. long values on their LVAL pages (unreferenced until the row exists);
+//   3. the row on a data page: on a page with room, the row bytes and then the slot
+//      and counts that make it part of the page; otherwise a new page written whole,
+//      then recorded in the global map, the table's owned map and its free-space map;
+//   4. index entries;
+//   5. the table definition's counters (row count, last AutoNumber, index statistics).
+// A stop between 3 and 5 leaves a row the counters do not count yet, never a counter
+// or an index entry for a row that is not there.
+
+#include "jet/table_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "core/coding.h"
+#include "core/database_rep.h"
+#include "core/table_def_reader.h"
+#include "write/data_page.h"
+#include "write/long_value_writer.h"
+#include "write/row_encoder.h"
+#include "write/value_convert.h"
+#include "write/write_session.h"
+
+#if __has_include("write/index_maintenance.h")
+#include "write/index_maintenance.h"
+#define TQ_HAVE_INDEX_MAINTENANCE 1
+#else
+#define TQ_HAVE_INDEX_MAINTENANCE 0
+#endif
+
+namespace jet {
+
+TableWriter::~TableWriter() = default;
+
+namespace write {
+namespace {
+
+class TableWriterImpl : public TableWriter {
+ public:
+  TableWriterImpl(Database::Rep* rep, WriteSession* session, uint32_t tdef_page, std::string name)
+      : rep_(rep), session_(session), tdef_page_(tdef_page), name_(std::move(name)) {}
+
+  Status Init() {
+    WriteSession::Guard guard(session_);
+    JET_RETURN_IF_ERROR(guard.status());
+    return Reload();
+  }
+
+  const TableDef& table() const override { return *def_; }
+  RowRef last_row() const override { return last_row_; }
+  int32_t last_autonumber() const override { return last_row_auto_; }
+
+  Status Insert(const std::vector<Value>& values) override;
+  Status InsertText(const std::vector<std::optional<std::string>>& values) override;
+
+ private:
+  Status Reload();
+  Status CheckWritable() const;
+  Status ConvertRow(const std::vector<Value>& values, uint32_t* next_auto, uint32_t* next_complex);
+  Status StoreRow(std::string_view row, RowRef* where);
+  Status FindDataPage();
+  Status WriteCounters(uint32_t rows, uint32_t autonumber, uint32_t complex);
+#if TQ_HAVE_INDEX_MAINTENANCE
+  void DeleteRow(RowRef where);
+#endif
+
+  Database::Rep* rep_;
+  WriteSession* session_;
+  const uint32_t tdef_page_;
+  const std::string name_;
+
+  // What the file held when last read; stale_ says it must be read again.
+  std::shared_ptr<TableDef> def_;
+  bool stale_ = false;
+  std::string head_;  // first bytes of the TDEF page: header and index statistics
+  uint32_t row_count_ = 0;
+  uint32_t last_auto_ = 0;
+  uint32_t last_complex_ = 0;
+  std::vector<uint32_t> owned_;  // the table's data pages, ascending
+  uint32_t data_page_ = 0;       // the page taking new rows, 0 for none yet
+  std::string data_buf_;
+  bool data_looked_ = false;
+
+  std::unique_ptr<RowEncoder> encoder_;
+  std::vector<std::unique_ptr<LongValueWriter>> lv_writers_;  // by column index
+#if TQ_HAVE_INDEX_MAINTENANCE
+  std::unique_ptr<IndexMaintenance> indexes_;
+#endif
+  std::vector<Value> converted_;
+  std::vector<std::string> storage_;
+  std::vector<Value> text_values_;
+  std::vector<uint8_t> inline_;
+  std::vector<std::string> out_of_row_;
+  std::string row_;
+  std::string header_;
+  std::mt19937_64 random_{std::random_device{}()};
+
+  RowRef last_row_;
+  int32_t last_row_auto_ = 0;
+};
+
+Status TableWriterImpl::CheckWritable() const {
+  for (const ColumnDef& c : def_->columns) {
+    if ((c.ext_flags & kColumnCalculated) == kColumnCalculated) {
+      return Status::NotSupported("The table '" + name_ + "' has a calculated column ('" + c.name +
+                                  "'); this engine cannot compute its values, so it does not add "
+                                  "rows to the table.");
+    }
+    switch (c.type()) {
+      case ColumnType::kUnknown0D:
+      case ColumnType::kUnknown11:
+        return Status::NotSupported("The column '" + c.name + "' of table '" + name_ +
+                                    "' has a type this engine cannot write.");
+      default:
+        break;
+    }
+  }
+  if (!def_->real_indexes.empty() && !TQ_HAVE_INDEX_MAINTENANCE) {
+    return Status::NotSupported("The table '" + name_ +
+                                "' has indexes, which this engine cannot keep up to date yet; "
+                                "no rows were added.");
+  }
+  return Status::OK();
+}
+
+Status TableWriterImpl::Reload() {
+  Pager* pager = rep_->pager.get();
+  auto def = std::make_shared<TableDef>();
+  JET_RETURN_IF_ERROR(
+      ReadTableDef(pager, rep_->layout, tdef_page_, name_, rep_->code_page(), def.get()));
+  def_ = std::move(def);
+  JET_RETURN_IF_ERROR(CheckWritable());
+
+  PageSpace* space = session_->space();
+  std::string page(space->page_size(), '\0');
+  JET_RETURN_IF_ERROR(space->ReadPage(tdef_page_, page.data()));
+  const Layout& l = rep_->layout;
+  head_.assign(page.data(),
+               l.tdef_header_size + l.real_index_stat_size * def_->real_indexes.size());
+  row_count_ = Get32(head_.data() + l.tdef_row_count);
+  last_auto_ = Get32(head_.data() + l.tdef_autonumber);
+  last_complex_ = l.tdef_complex_autonumber ? Get32(head_.data() + l.tdef_complex_autonumber) : 0;
+
+  encoder_ = std::make_unique<RowEncoder>(def_.get(), l);
+  lv_writers_.clear();
+  lv_writers_.resize(def_->columns.size());
+  for (size_t i = 0; i < def_->columns.size(); ++i) {
+    const ColumnDef& c = def_->columns[i];
+    if (!c.long_value()) continue;
+    LongValueMaps maps;
+    for (const LongValueMaps& m : def_->long_value_maps) {
+      if (m.column_number == c.number) maps = m;
+    }
+    lv_writers_[i] = std::make_unique<LongValueWriter>(space, maps);
+  }
+#if TQ_HAVE_INDEX_MAINTENANCE
+  indexes_.reset();
+  if (!def_->real_indexes.empty()) {
+    JET_RETURN_IF_ERROR(IndexMaintenance::ForTable(session_->context(), *def_, &indexes_));
+  }
+#endif
+  converted_.assign(def_->columns.size(), Value());
+  storage_.assign(def_->columns.size(), std::string());
+  data_page_ = 0;
+  data_looked_ = false;
+  stale_ = false;
+  return Status::OK();
+}
+
+Status TableWriterImpl::FindDataPage() {
+  data_looked_ = true;
+  data_page_ = 0;
+  PageSpace* space = session_->space();
+  JET_RETURN_IF_ERROR(space->MapPages(def_->owned_pages, &owned_));
+  std::vector<uint32_t> candidates;
+  if (def_->free_space_pages.empty()) {
+    candidates = owned_;
+  } else {
+    JET_RETURN_IF_ERROR(space->MapPages(def_->free_space_pages, &candidates));
+  }
+  data_buf_.assign(space->page_size(), '\0');
+  int tries = 0;
+  for (auto it = candidates.rbegin(); it != candidates.rend() && tries < 4; ++it, ++tries) {
+    // A page must be one of the table's own data pages: rows anywhere else are lost.
+    if (!std::binary_search(owned_.begin(), owned_.end(), *it)) continue;
+    JET_RETURN_IF_ERROR(space->ReadPage(*it, data_buf_.data()));
+    if (Get8(data_buf_.data()) == kPageData && Get32(data_buf_.data() + 4) == tdef_page_) {
+      data_page_ = *it;
+      return Status::OK();
+    }
+  }
+  return Status::OK();
+}
+
+Status TableWriterImpl::StoreRow(std::string_view row, RowRef* where) {
+  PageSpace* space = session_->space();
+  const Layout& l = rep_->layout;
+  if (!data_looked_) JET_RETURN_IF_ERROR(FindDataPage());
+  if (data_page_ != 0 && RowFits(l, data_buf_.data(), row.size())) {
+    Placement at = PlaceRow(l, data_buf_.data(), row);
+    JET_RETURN_IF_ERROR(space->WritePart(data_page_, at.start, row));
+    JET_RETURN_IF_ERROR(
+        space->WritePart(data_page_, 0, std::string_view(data_buf_.data(), at.header_end)));
+    *where = RowRef{data_page_, static_cast<uint8_t>(at.row)};
+    return Status::OK();
+  }
+  std::string fresh(l.page_size, '\0');
+  InitDataPage(l, tdef_page_, fresh.data());
+  Placement at = PlaceRow(l, fresh.data(), row);
+  uint32_t p = 0;
+  JET_RETURN_IF_ERROR(space->AllocatePage(def_->owned_pages, fresh.data(), &p));
+  if (!def_->free_space_pages.empty()) {
+    JET_RETURN_IF_ERROR(space->AddToMap(def_->free_space_pages, p));
+    if (data_page_ != 0)
+      JET_RETURN_IF_ERROR(space->RemoveFromMap(def_->free_space_pages, data_page_));
+  }
+  owned_.insert(std::upper_bound(owned_.begin(), owned_.end(), p), p);
+  data_page_ = p;
+  data_buf_ = std::move(fresh);
+  *where = RowRef{p, static_cast<uint8_t>(at.row)};
+  return Status::OK();
+}
+
+Status TableWriterImpl::WriteCounters(uint32_t rows, uint32_t autonumber, uint32_t complex) {
+  const Layout& l = rep_->layout;
+  char* h = head_.data();
+  Put32(h + l.tdef_row_count, rows);
+  Put32(h + l.tdef_autonumber, autonumber);
+  size_t end = l.tdef_autonumber + 4;
+  if (l.tdef_complex_autonumber) {
+    Put32(h + l.tdef_complex_autonumber, complex);
+    end = l.tdef_complex_autonumber + 4;
+  }
+#if TQ_HAVE_INDEX_MAINTENANCE
+  if (indexes_) {
+    const std::vector<uint32_t>& counts = indexes_->unique_counts();
+    for (size_t i = 0; i < counts.size() && i < def_->real_indexes.size(); ++i) {
+      Put32(h + l.tdef_header_size + l.real_index_stat_size * i + 4, counts[i]);
+    }
+    end = head_.size();
+  }
+#endif
+  return session_->space()->WritePart(
+      tdef_page_, l.tdef_row_count, std::string_view(h + l.tdef_row_count, end - l.tdef_row_count));
+}
+
+#if TQ_HAVE_INDEX_MAINTENANCE
+void TableWriterImpl::DeleteRow(RowRef where) {
+  // Best effort after a failure: the row leaves the table rather than stay unindexed.
+  const Layout& l = rep_->layout;
+  std::string page(l.page_size, '\0');
+  PageSpace* space = session_->space();
+  if (!space->ReadPage(where.page, page.data()).ok()) return;
+  uint32_t slot = l.data_slots + 2 * where.row;
+  uint16_t v = Get16(page.data() + slot) | kRowDeleted | kRowOverflow;
+  char b[2];
+  Put16(b, v);
+  space->WritePart(where.page, slot, std::string_view(b, 2));
+}
+#endif
+
+Status TableWriterImpl::ConvertRow(const std::vector<Value>& values, uint32_t* next_auto,
+                                   uint32_t* next_complex) {
+  for (size_t i = 0; i < def_->columns.size(); ++i) {
+    const ColumnDef& c = def_->columns[i];
+    const Value& v = values[i];
+    if (c.type() == ColumnType::kLong && c.autonumber() && v.is_null()) {
+      if (*next_auto == INT32_MAX) {
+        return Status::InvalidArgument("The AutoNumber column '" + c.name + "' of table '" + name_ +
+                                           "' has used up its numbers.",
+                                       3349);
+      }
+      ++*next_auto;
+      converted_[i] = Value::Integer(ValueKind::kLong, static_cast<int32_t>(*next_auto));
+      continue;
+    }
+    if (c.type() == ColumnType::kGuid && (c.flags & kColumnAutoGuid) && v.is_null()) {
+      storage_[i].resize(16);
+      uint64_t a = random_(), b = random_();
+      std::memcpy(storage_[i].data(), &a, 8);
+      std::memcpy(storage_[i].data() + 8, &b, 8);
+      storage_[i][7] = static_cast<char>((storage_[i][7] & 0x0F) | 0x40);  // version 4
+      storage_[i][8] = static_cast<char>((storage_[i][8] & 0x3F) | 0x80);
+      converted_[i] = Value::Bytes(ValueKind::kGuid, storage_[i]);
+      continue;
+    }
+    if (c.type() == ColumnType::kComplex && v.is_null()) {
+      // The key of the row's (empty) set of attachments or values.
+      ++*next_complex;
+      converted_[i] = Value::Integer(ValueKind::kComplex, static_cast<int32_t>(*next_complex));
+      continue;
+    }
+    JET_RETURN_IF_ERROR(ConvertValue(c, v, &storage_[i], &converted_[i]));
+    if (c.type() == ColumnType::kLong && c.autonumber() && !converted_[i].is_null() &&
+        converted_[i].as_int() > static_cast<int64_t>(*next_auto)) {
+      *next_auto = static_cast<uint32_t>(converted_[i].as_int());
+    }
+  }
+  return Status::OK();
+}
+
+Status TableWriterImpl::Insert(const std::vector<Value>& values) {
+  JET_RETURN_IF_ERROR(rep_->CheckOpen());
+  if (values.size() != def_->columns.size()) {
+    return Status::InvalidArgument("The table '" + name_ + "' has " +
+                                   std::to_string(def_->columns.size()) + " columns but " +
+                                   std::to_string(values.size()) + " values were given.");
+  }
+  WriteSession::Guard guard(session_);
+  JET_RETURN_IF_ERROR(guard.status());
+  if (guard.fresh() || stale_) {
+    // Another program may have added rows since: read the table again if so.
+    std::string head(rep_->layout.tdef_header_size, '\0');
+    std::string page(rep_->layout.page_size, '\0');
+    JET_RETURN_IF_ERROR(session_->space()->ReadPage(tdef_page_, page.data()));
+    if (stale_ || page.compare(0, head_.size(), head_) != 0) JET_RETURN_IF_ERROR(Reload());
+  }
+
+  uint32_t next_auto = last_auto_;
+  uint32_t next_complex = last_complex_;
+  JET_RETURN_IF_ERROR(ConvertRow(values, &next_auto, &next_complex));
+#if TQ_HAVE_INDEX_MAINTENANCE
+  if (indexes_) JET_RETURN_IF_ERROR(indexes_->Prepare(converted_));
+#endif
+  JET_RETURN_IF_ERROR(encoder_->SetValues(converted_));
+
+  // Which long values stay in the row; the row's size is known before anything is
+  // written, so a row too large is refused with nothing stored.
+  const std::vector<size_t>& lv = encoder_->long_value_columns();
+  encoder_->PlanLongValues(&inline_);
+  out_of_row_.resize(lv.size());
+  for (size_t k = 0; k < lv.size(); ++k) {
+    const std::string& content = encoder_->long_value_content(lv[k]);
+    if (inline_[k]) {
+      encoder_->SetLongValueField(lv[k], InlineLongValue(content));
+    } else {
+      out_of_row_[k] = content;
+      encoder_->SetLongValueField(lv[k], std::string(12, '\0'));
+    }
+  }
+  JET_RETURN_IF_ERROR(encoder_->Build(&row_));
+
+  // From here on the file changes; a failure leaves the cached state unknown.
+  stale_ = true;
+  for (size_t k = 0; k < lv.size(); ++k) {
+    if (inline_[k]) continue;
+    JET_RETURN_IF_ERROR(lv_writers_[lv[k]]->Write(out_of_row_[k], &header_));
+    encoder_->SetLongValueField(lv[k], header_);
+  }
+  if (!lv.empty()) JET_RETURN_IF_ERROR(encoder_->Build(&row_));
+
+  RowRef where;
+  JET_RETURN_IF_ERROR(StoreRow(row_, &where));
+#if TQ_HAVE_INDEX_MAINTENANCE
+  if (indexes_) {
+    Status s = indexes_->Apply(where);
+    if (!s.ok()) {
+      DeleteRow(where);
+      return s;
+    }
+  }
+#endif
+  Status s = WriteCounters(row_count_ + 1, next_auto, next_complex);
+  if (!s.ok()) {
+    return Status(s.code(), s.number(),
+                  "The row was stored but the row count of table '" + name_ +
+                      "' could not be updated: " + s.message());
+  }
+  stale_ = false;
+  ++row_count_;
+  last_row_auto_ = next_auto != last_auto_ ? static_cast<int32_t>(next_auto) : 0;
+  last_auto_ = next_auto;
+  last_complex_ = next_complex;
+  last_row_ = where;
+  rep_->table_defs.erase(tdef_page_);  // its counters changed
+  return Status::OK();
+}
+
+Status TableWriterImpl::InsertText(const std::vector<std::optional<std::string>>& values) {
+  text_values_.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    text_values_[i] = values[i] ? Value::Bytes(ValueKind::kText, *values[i]) : Value::Null();
+  }
+  return Insert(text_values_);
+}
+
+}  // namespace
+}  // namespace write
+
+Status TableWriter::Open(Database* db, std::string_view name,
+                         std::unique_ptr<TableWriter>* writer) {
+  if (db == nullptr) return Status::InvalidArgument("No database was given to write to.");
+  Database::Rep* rep = db->rep();
+  JET_RETURN_IF_ERROR(rep->CheckOpen());
+  if (rep->layout.jet3) {
+    return Status::NotSupported("Access 97 databases can be read but not changed by this engine.");
+  }
+  if (rep->header.encryption != EncryptionScheme::kNone || rep->pager->codec() != nullptr) {
+    return Status::NotSupported("Encrypted databases cannot be changed by this engine yet.");
+  }
+  std::shared_ptr<const TableDef> def;
+  JET_RETURN_IF_ERROR(db->GetTable(name, &def));
+  write::WriteSession* session = nullptr;
+  JET_RETURN_IF_ERROR(write::WriteSession::For(rep, &session));
+  auto w = std::make_unique<write::TableWriterImpl>(rep, session, def->tdef_page, def->name);
+  JET_RETURN_IF_ERROR(w->Init());
+  *writer = std::move(w);
+  return Status::OK();
+}
+
+}  // namespace jet

@@ -1,0 +1,127 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+
+#include "write/text_encode.h"
+
+#include <cstdint>
+
+#include "core/coding.h"
+
+namespace jet::write {
+
+namespace {
+
+void PutUnit(uint32_t u, std::string* out) {
+  out->push_back(static_cast<char>(u & 0xFF));
+  out->push_back(static_cast<char>(u >> 8));
+}
+
+// Length of the compressed form, or 0 when the value cannot be compressed safely: a
+// U+0000 character, or a two-byte character whose low byte is 00 (a reader would
+// take it for the mode switch).
+size_t CompressedSize(std::string_view utf16) {
+  size_t units = utf16.size() / 2;
+  size_t size = 2;
+  bool narrow = true;
+  for (size_t k = 0; k < units; ++k) {
+    uint32_t u = Get16(utf16.data() + 2 * k);
+    if (u == 0) return 0;
+    bool fits = u <= 0xFF;
+    if (!fits && (u & 0xFF) == 0) return 0;
+    if (fits != narrow) {
+      ++size;  // the switch byte
+      narrow = fits;
+    }
+    size += narrow ? 1 : 2;
+  }
+  return size;
+}
+
+}  // namespace
+
+size_t AppendUtf16FromUtf8(std::string_view s, std::string* out) {
+  size_t units = 0;
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    if (c < 0x80) {
+      out->push_back(static_cast<char>(c));
+      out->push_back('\0');
+      ++units;
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0xFFFD;
+    size_t len = 1;
+    auto cont = [&](size_t k) {
+      return i + k < n && (static_cast<uint8_t>(s[i + k]) & 0xC0) == 0x80;
+    };
+    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+      cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+      uint32_t v = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3F);
+      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+        cp = v;
+        len = 3;
+      }
+    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+      uint32_t v = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+                   (s[i + 3] & 0x3F);
+      if (v >= 0x10000 && v <= 0x10FFFF) {
+        cp = v;
+        len = 4;
+      }
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      PutUnit(0xD800 + (cp >> 10), out);
+      PutUnit(0xDC00 + (cp & 0x3FF), out);
+      units += 2;
+    } else {
+      PutUnit(cp, out);
+      ++units;
+    }
+    i += len;
+  }
+  return units;
+}
+
+void EncodeStoredText(std::string_view utf16, bool compressible, std::string* out) {
+  out->clear();
+  const size_t units = utf16.size() / 2;
+  const bool bom_first = units > 0 && Get16(utf16.data()) == 0xFEFF;
+  size_t packed = 0;
+  if ((compressible || bom_first) && units <= kMaxCompressedChars) packed = CompressedSize(utf16);
+  // A plain value must not start with FF FE: readers would take it for compressed
+  // text. Such a value is always written compressed (it then starts FF FE 00).
+  if (packed != 0 && (packed < utf16.size() || bom_first)) {
+    out->reserve(packed);
+    out->push_back('\xFF');
+    out->push_back('\xFE');
+    bool narrow = true;
+    for (size_t k = 0; k < units; ++k) {
+      uint32_t u = Get16(utf16.data() + 2 * k);
+      bool fits = u <= 0xFF;
+      if (fits != narrow) {
+        out->push_back('\0');
+        narrow = fits;
+      }
+      if (narrow) {
+        out->push_back(static_cast<char>(u));
+      } else {
+        PutUnit(u, out);
+      }
+    }
+    return;
+  }
+  if (bom_first) {
+    // Cannot be compressed and must not be stored plainly: drop the byte-order mark,
+    // which carries no text.
+    out->assign(utf16.substr(2));
+    return;
+  }
+  out->assign(utf16);
+}
+
+}  // namespace jet::write
