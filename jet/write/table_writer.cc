@@ -22,17 +22,11 @@
 #include "core/database_rep.h"
 #include "core/table_def_reader.h"
 #include "write/data_page.h"
+#include "write/index_maintenance.h"
 #include "write/long_value_writer.h"
 #include "write/row_encoder.h"
 #include "write/value_convert.h"
 #include "write/write_session.h"
-
-#if __has_include("write/index_maintenance.h")
-#include "write/index_maintenance.h"
-#define TQ_HAVE_INDEX_MAINTENANCE 1
-#else
-#define TQ_HAVE_INDEX_MAINTENANCE 0
-#endif
 
 namespace jet {
 
@@ -66,9 +60,7 @@ class TableWriterImpl : public TableWriter {
   Status StoreRow(std::string_view row, RowRef* where);
   Status FindDataPage();
   Status WriteCounters(uint32_t rows, uint32_t autonumber, uint32_t complex);
-#if TQ_HAVE_INDEX_MAINTENANCE
   void DeleteRow(RowRef where);
-#endif
 
   Database::Rep* rep_;
   WriteSession* session_;
@@ -89,9 +81,7 @@ class TableWriterImpl : public TableWriter {
 
   std::unique_ptr<RowEncoder> encoder_;
   std::vector<std::unique_ptr<LongValueWriter>> lv_writers_;  // by column index
-#if TQ_HAVE_INDEX_MAINTENANCE
   std::unique_ptr<IndexMaintenance> indexes_;
-#endif
   std::vector<Value> converted_;
   std::vector<std::string> storage_;
   std::vector<Value> text_values_;
@@ -120,11 +110,6 @@ Status TableWriterImpl::CheckWritable() const {
       default:
         break;
     }
-  }
-  if (!def_->real_indexes.empty() && !TQ_HAVE_INDEX_MAINTENANCE) {
-    return Status::NotSupported("The table '" + name_ +
-                                "' has indexes, which this engine cannot keep up to date yet; "
-                                "no rows were added.");
   }
   return Status::OK();
 }
@@ -159,12 +144,10 @@ Status TableWriterImpl::Reload() {
     }
     lv_writers_[i] = std::make_unique<LongValueWriter>(space, maps);
   }
-#if TQ_HAVE_INDEX_MAINTENANCE
   indexes_.reset();
   if (!def_->real_indexes.empty()) {
     JET_RETURN_IF_ERROR(IndexMaintenance::ForTable(session_->context(), *def_, &indexes_));
   }
-#endif
   converted_.assign(def_->columns.size(), Value());
   storage_.assign(def_->columns.size(), std::string());
   data_page_ = 0;
@@ -237,7 +220,6 @@ Status TableWriterImpl::WriteCounters(uint32_t rows, uint32_t autonumber, uint32
     Put32(h + l.tdef_complex_autonumber, complex);
     end = l.tdef_complex_autonumber + 4;
   }
-#if TQ_HAVE_INDEX_MAINTENANCE
   if (indexes_) {
     const std::vector<uint32_t>& counts = indexes_->unique_counts();
     for (size_t i = 0; i < counts.size() && i < def_->real_indexes.size(); ++i) {
@@ -245,12 +227,10 @@ Status TableWriterImpl::WriteCounters(uint32_t rows, uint32_t autonumber, uint32
     }
     end = head_.size();
   }
-#endif
   return session_->space()->WritePart(
       tdef_page_, l.tdef_row_count, std::string_view(h + l.tdef_row_count, end - l.tdef_row_count));
 }
 
-#if TQ_HAVE_INDEX_MAINTENANCE
 void TableWriterImpl::DeleteRow(RowRef where) {
   // Best effort after a failure: the row leaves the table rather than stay unindexed.
   const Layout& l = rep_->layout;
@@ -263,7 +243,6 @@ void TableWriterImpl::DeleteRow(RowRef where) {
   Put16(b, v);
   space->WritePart(where.page, slot, std::string_view(b, 2));
 }
-#endif
 
 Status TableWriterImpl::ConvertRow(const std::vector<Value>& values, uint32_t* next_auto,
                                    uint32_t* next_complex) {
@@ -325,9 +304,7 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
   uint32_t next_auto = last_auto_;
   uint32_t next_complex = last_complex_;
   JET_RETURN_IF_ERROR(ConvertRow(values, &next_auto, &next_complex));
-#if TQ_HAVE_INDEX_MAINTENANCE
   if (indexes_) JET_RETURN_IF_ERROR(indexes_->Prepare(converted_));
-#endif
   JET_RETURN_IF_ERROR(encoder_->SetValues(converted_));
 
   // Which long values stay in the row; the row's size is known before anything is
@@ -357,7 +334,6 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
 
   RowRef where;
   JET_RETURN_IF_ERROR(StoreRow(row_, &where));
-#if TQ_HAVE_INDEX_MAINTENANCE
   if (indexes_) {
     Status s = indexes_->Apply(where);
     if (!s.ok()) {
@@ -365,7 +341,6 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
       return s;
     }
   }
-#endif
   Status s = WriteCounters(row_count_ + 1, next_auto, next_complex);
   if (!s.ok()) {
     return Status(s.code(), s.number(),

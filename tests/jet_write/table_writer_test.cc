@@ -50,9 +50,30 @@ TEST_P(RoundTripTest, RowsReadBackEverywhere) {
     ASSERT_TRUE(db);
     std::unique_ptr<TableWriter> writer;
     ASSERT_OK(TableWriter::Open(db.get(), tc.table, &writer));
-    int64_t first = static_cast<int64_t>(writer->table().last_autonumber) + 1;
+    const TableDef& def = writer->table();
+    int64_t first = static_cast<int64_t>(def.last_autonumber) + 1;
+    // Primary-key columns cannot be Null; indexed text stays ASCII (the index keys of
+    // other characters are refused for now).
+    std::vector<bool> key(def.columns.size()), indexed(def.columns.size());
+    for (const IndexDef& index : def.indexes) {
+      for (const IndexColumn& ic : def.real_indexes[index.real_index].columns) {
+        for (size_t k = 0; k < def.columns.size(); ++k) {
+          if (def.columns[k].number != ic.column_number) continue;
+          indexed[k] = true;
+          if (def.IsPrimaryKey(index)) key[k] = true;
+        }
+      }
+    }
     for (int i = 0; i < tc.rows; ++i) {
-      rows.push_back(test::MakeRow(writer->table(), i, first));
+      rows.push_back(test::MakeRow(def, i, first));
+      for (size_t k = 0; k < key.size(); ++k) {
+        Cell& cell = rows.back()[k];
+        if (key[k] && !cell.text) cell = test::MakeRow(def, i + 1, first)[k];
+        if (indexed[k] && def.columns[k].type() == ColumnType::kText && cell.text) {
+          std::string t = "key " + std::to_string(i);
+          cell = {t, t};
+        }
+      }
       std::vector<std::optional<std::string>> texts;
       for (const Cell& c : rows.back()) texts.push_back(c.text);
       ASSERT_OK(writer->InsertText(texts));
@@ -76,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"jackcess/V2007/fixedNumericTestV2007.accdb", "test", 40},
                       TableCase{"jackcess/V2007/test2V2007.accdb", "MSysCompactError", 60},
                       TableCase{"mdb-reader/data/V2016/withdeletedcol.accdb", "Table1", 50},
-                      TableCase{"mdb-reader/data/V2016/withinsertedcol.accdb", "Table1", 50}),
+                      TableCase{"mdb-reader/data/V2016/withinsertedcol.accdb", "Table1", 50},
+                      TableCase{"jackcess/V2000/testV2000.mdb", "Table1", 300},
+                      TableCase{"jackcess/V2007/testV2007.accdb", "Table1", 300},
+                      TableCase{"jackcess/V2010/testV2010.accdb", "Table1", 300},
+                      TableCase{"jackcess/V2010/test2V2010.accdb", "MSP_PROJECTS", 40}),
     CaseName);
 
 }  // namespace
