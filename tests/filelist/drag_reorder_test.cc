@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "filelist/file_list_view.h"
@@ -148,6 +149,46 @@ TEST_F(DragOnControlTest, MissingDragIconKeepsThePointerAndTheDrag) {
   Send(QEvent::MouseMove, RowCenter(0), Qt::LeftButton);
   Send(QEvent::MouseButtonRelease, RowCenter(0), Qt::NoButton);
   EXPECT_EQ(view_.list()->Paths(), (QStringList{"d", "b", "c", "a"}));
+}
+
+TEST_F(DragOnControlTest, SwapsNearTheListsEdgesScrollIt) {
+  QStringList many;
+  for (int i = 0; i < 100; ++i) many.append(QStringLiteral("/data/f%1.txt").arg(i));
+  view_.list()->Clear();
+  view_.list()->AppendAll(many);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = view_.verticalScrollBar();
+  ASSERT_EQ(bar->value(), 0);
+  const int height = view_.viewport()->height();
+  // The last row whose centre lies inside the list.
+  int last = 0;
+  while (last + 1 < 100 && RowCenter(last + 1).y() < height) ++last;
+  ASSERT_GE(RowCenter(last).y(), height * 3 / 4);
+
+  // In the middle nothing scrolls.
+  Send(QEvent::MouseButtonPress, RowCenter(4), Qt::LeftButton);
+  Send(QEvent::MouseMove, RowCenter(5), Qt::LeftButton);
+  EXPECT_EQ(view_.list()->At(5), QStringLiteral("/data/f4.txt"));
+  EXPECT_EQ(bar->value(), 0);
+  Send(QEvent::MouseButtonRelease, RowCenter(5), Qt::NoButton);
+
+  // Near the bottom, a swap brings the row below the target into view.
+  Send(QEvent::MouseButtonPress, RowCenter(last - 1), Qt::LeftButton);
+  Send(QEvent::MouseMove, RowCenter(last), Qt::LeftButton);
+  EXPECT_EQ(view_.list()->At(last), QString(many[last - 1]));
+  EXPECT_GT(bar->value(), 0);
+  Send(QEvent::MouseButtonRelease, RowCenter(last), Qt::NoButton);
+
+  // Near the top, the row above the target.
+  const int scrolled = bar->value();
+  const int first = view_.indexAt(QPoint(5, 1)).row() + 1;  // first row fully shown
+  const QString dragged = view_.list()->At(first);
+  Send(QEvent::MouseButtonPress, RowCenter(first), Qt::LeftButton);
+  const QPoint top_edge(RowCenter(first).x(), 1);  // over the row above, maybe half shown
+  Send(QEvent::MouseMove, top_edge, Qt::LeftButton);
+  EXPECT_EQ(view_.list()->At(first - 1), dragged);
+  EXPECT_LT(bar->value(), scrolled);
+  Send(QEvent::MouseButtonRelease, top_edge, Qt::NoButton);
 }
 
 }  // namespace
