@@ -49,20 +49,24 @@ double CpuMs() {
 // longest time between two runs.
 class GapYieldHost : public tq::YieldHost {
  public:
-  GapYieldHost() { since_.start(); }
+  GapYieldHost() : since_cpu_(CpuMs()) { since_.start(); }
   void Yield() override {
     const qint64 gap = since_.elapsed();
     if (gap < 20) return;
     longest_gap = std::max(longest_gap, gap);
+    longest_gap_cpu = std::max(longest_gap_cpu, CpuMs() - since_cpu_);
     QCoreApplication::processEvents();
     ++passes;
     since_.restart();
+    since_cpu_ = CpuMs();
   }
   qint64 longest_gap = 0;
+  double longest_gap_cpu = 0;
   long passes = 0;
 
  private:
   QElapsedTimer since_;
+  double since_cpu_;
 };
 
 // Times steps, each followed by an event-loop pass (layout and paint).
@@ -213,9 +217,10 @@ void ScanBench(int files) {
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double cpu_ms = CpuMs() - cpu;
     std::printf(
-        "  pattern %-6s %6d files in %7.1f ms (cpu %7.1f), longest gap %lld ms, "
+        "  pattern %-6s %6d files in %7.1f ms (cpu %7.1f), longest gap %lld ms (cpu %.1f), "
         "%ld event passes\n",
-        pattern, n, ms, cpu_ms, static_cast<long long>(yielder.longest_gap), yielder.passes);
+        pattern, n, ms, cpu_ms, static_cast<long long>(yielder.longest_gap),
+        yielder.longest_gap_cpu, yielder.passes);
   }
 }
 
