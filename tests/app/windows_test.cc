@@ -710,6 +710,9 @@ void WindowsTest::hoverFeedback() {
   QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
   MoveOver(form2->pushButton(10));
   QCOMPARE(form2->pointer()->Pointer(), kPointerCustom);
+  MoveOver(form2->listView1()->viewport());  // the file list sets the arrow itself
+  QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
+  MoveOver(form2->pushButton(10));
   MoveOver(form2->panel()->option(3));
   QCOMPARE(form2->pointer()->Pointer(), kPointerCustom);
 }
