@@ -208,7 +208,15 @@ void Form2::PushButton1_Click() {
     run_ = std::make_unique<ImportRun>(std::move(host));
   }
   if (run_->running()) return;
-  last_run_ = run_->Run();
+  try {
+    last_run_ = run_->Run();
+  } catch (const std::exception& error) {
+    // The run reports its own failures; anything else still must not end the program.
+    pointer_->SetPointer(kPointerDefault);
+    services_.progress->End();
+    ErrorReport(*services_.messages, QString::fromUtf8(error.what()),
+                QStringLiteral("Form2.PushButton1_Click"), 100);
+  }
 }
 
 void Form2::PushButton2_Click() {
