@@ -1,0 +1,357 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Crash safety with real processes. A child process appends rows to a copy of a corpus
+// table through the engine's table writer and reports the id of every row whose insert
+// returned on a pipe; the parent kills it with SIGKILL at a random moment. After every
+// kill the file must open, pass the structural check and hold every reported row (and at
+// most one more: the insert under way). Trials continue on the same file, so each child
+// also starts from whatever the previous one left.
+//
+// TQ_CRASH_TRIALS sets the trials per target (default 50); TQ_CRASH_SEED fixes the random
+// kill moments (the seed in use is printed).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "check_file.h"
+#include "jet/database.h"
+#include "test_util.h"
+
+#if __has_include("jet/table_writer.h")
+#include "jet/table_writer.h"
+#define TQ_HAVE_TABLE_WRITER 1
+#endif
+
+namespace jet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rows a child appends before it stops on its own.
+constexpr uint32_t kRowsPerChild = 300;
+// The longest a parent lets a child run before killing it.
+constexpr int kMaxKillDelayMs = 80;
+// A child's ack that it could not write: followed by its exit.
+constexpr uint32_t kFailureAck = 0xFFFFFFFFu;
+
+struct Target {
+  const char* file;   // under the corpus folder
+  const char* table;  // an Access-made table with a primary key and a text index
+};
+
+[[maybe_unused]] int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+// The text of row `id` for one column; the first long enough Text column carries "c<id>",
+// which identifies the row when the parent reads the table back.
+std::optional<std::string> CellFor(const ColumnDef& col, uint32_t id, bool identity) {
+  const std::string n = std::to_string(id);
+  if (col.autonumber()) return std::nullopt;
+  switch (col.type()) {
+    case ColumnType::kText: {
+      std::string s = (identity ? "c" : "t") + n;
+      size_t chars = col.length / 2;
+      if (s.size() > chars) s.resize(chars);
+      return s;
+    }
+    case ColumnType::kMemo:
+      // Every fourth value is long enough to need a chain of long-value rows.
+      if (id % 4 == 0) return std::string(3000 + id % 5000, static_cast<char>('a' + id % 26));
+      return "m" + n;
+    case ColumnType::kByte:
+      return std::to_string(id % 200);
+    case ColumnType::kInt:
+      return std::to_string(id % 30000);
+    case ColumnType::kLong:
+    case ColumnType::kBigInt:
+    case ColumnType::kNumeric:
+      return n;
+    case ColumnType::kMoney:
+      return n + ".25";
+    case ColumnType::kFloat:
+    case ColumnType::kDouble:
+      return n + ".5";
+    case ColumnType::kDateTime:
+      return "2024-01-02 03:04:05";
+    case ColumnType::kBoolean:
+      return id % 2 ? "Yes" : "No";
+    case ColumnType::kGuid: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "{%08X-0000-4000-8000-%012X}", id, id * 7919u);
+      return std::string(buf);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+int IdentityColumn(const TableDef& t) {
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const ColumnDef& c = t.columns[i];
+    if (c.type() == ColumnType::kText && c.length >= 16) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+[[maybe_unused]] std::vector<std::optional<std::string>> RowFor(const TableDef& t, uint32_t id) {
+  const int identity = IdentityColumn(t);
+  std::vector<std::optional<std::string>> row;
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    row.push_back(CellFor(t.columns[i], id, static_cast<int>(i) == identity));
+  }
+  return row;
+}
+
+// The ids of the rows the table holds (rows without an id, such as Access's own, are
+// counted in *others).
+[[maybe_unused]] Status ReadIds(const std::string& path, const std::string& table,
+                                std::multiset<uint32_t>* ids, size_t* others) {
+  ids->clear();
+  *others = 0;
+  std::unique_ptr<Database> db;
+  JET_RETURN_IF_ERROR(Database::Open(path, OpenOptions{}, &db));
+  std::shared_ptr<const TableDef> def;
+  JET_RETURN_IF_ERROR(db->GetTable(table, &def));
+  const int identity = IdentityColumn(*def);
+  std::unique_ptr<RowCursor> rows;
+  JET_RETURN_IF_ERROR(db->NewCursor(def, &rows));
+  while (rows->Next()) {
+    const Value& v = rows->value(static_cast<size_t>(identity));
+    std::string_view s = v.is_null() ? std::string_view() : v.bytes();
+    if (s.size() > 1 && s[0] == 'c') {
+      ids->insert(
+          static_cast<uint32_t>(std::strtoul(std::string(s.substr(1)).c_str(), nullptr, 10)));
+    } else {
+      ++*others;
+    }
+  }
+  return rows->status();
+}
+
+#ifdef TQ_HAVE_TABLE_WRITER
+
+void WriteAck(int fd, uint32_t id) {
+  const char* p = reinterpret_cast<const char*>(&id);
+  size_t left = sizeof id;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) ::_exit(4);
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// The child: appends rows first_id, first_id + 1, ... and acknowledges each one after its
+// insert returned. Never returns.
+[[noreturn]] void RunChild(const std::string& path, const std::string& table, uint32_t first_id,
+                           int ack_fd) {
+  auto fail = [&](const Status& s) {
+    std::fprintf(stderr, "crash child: %s\n", s.ToString().c_str());
+    WriteAck(ack_fd, kFailureAck);
+    ::_exit(3);
+  };
+  OpenOptions o;
+  o.read_only = false;
+  std::unique_ptr<Database> db;
+  Status s = Database::Open(path, o, &db);
+  if (!s.ok()) fail(s);
+  std::unique_ptr<TableWriter> writer;
+  // A writer killed while it held the writers' lock leaves it to expire.
+  for (int attempt = 0;; ++attempt) {
+    s = TableWriter::Open(db.get(), table, &writer);
+    if (s.ok() || s.code() != StatusCode::kLocked || attempt > 300) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!s.ok()) fail(s);
+  for (uint32_t id = first_id; id < first_id + kRowsPerChild; ++id) {
+    s = writer->InsertText(RowFor(writer->table(), id));
+    if (!s.ok()) fail(s);
+    WriteAck(ack_fd, id);
+  }
+  writer.reset();
+  db->Close();
+  ::_exit(0);
+}
+
+struct TrialResult {
+  std::vector<uint32_t> acked;
+  bool killed = false;
+  int exit_code = 0;
+};
+
+// Forks a child writing from first_id, kills it after delay_ms, collects its acks.
+TrialResult RunTrial(const std::string& path, const std::string& table, uint32_t first_id,
+                     int delay_ms) {
+  TrialResult r;
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return r;
+  }
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return r;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    RunChild(path, table, first_id, fds[1]);
+  }
+  ::close(fds[1]);
+  std::string bytes;
+  char buf[4096];
+  auto drain = [&](int timeout_ms) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) return false;
+    bytes.append(buf, static_cast<size_t>(n));
+    return true;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_ms);
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) break;
+    if (!drain(static_cast<int>(left)) && std::chrono::steady_clock::now() < deadline) {
+      // EOF before the deadline: the child ended on its own.
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid = -1;
+        break;
+      }
+    }
+  }
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.killed = WIFSIGNALED(status);
+    if (!r.killed) r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Everything the child wrote before it died is in the pipe.
+  while (true) {
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    uint32_t id;
+    std::memcpy(&id, bytes.data() + at, 4);
+    if (id == kFailureAck) {
+      r.exit_code = r.exit_code ? r.exit_code : 3;
+      break;
+    }
+    r.acked.push_back(id);
+  }
+  return r;
+}
+
+#endif  // TQ_HAVE_TABLE_WRITER
+
+class CrashTest : public ::testing::TestWithParam<Target> {};
+
+TEST_P(CrashTest, KilledWriterLeavesAConsistentFileWithEveryAcknowledgedRow) {
+#ifndef TQ_HAVE_TABLE_WRITER
+  GTEST_SKIP() << "the engine's table writer (jet/table_writer.h) has not landed yet; the "
+                  "child's write step is stubbed until it does";
+#else
+  JET_REQUIRE_CORPUS();
+  const Target& target = GetParam();
+  const int trials = EnvInt("TQ_CRASH_TRIALS", 50);
+  const unsigned seed = static_cast<unsigned>(
+      EnvInt("TQ_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
+  std::printf("crash trials on %s / %s: %d, seed %u\n", target.file, target.table, trials, seed);
+  std::mt19937 rng(seed);
+
+  fs::path dir = fs::temp_directory_path() /
+                 ("tq_crash_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+  fs::create_directories(dir);
+  const fs::path source = fs::path(test::CorpusDir()) / target.file;
+  const std::string path = (dir / source.filename()).string();
+  fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+
+  std::multiset<uint32_t> ids;
+  size_t others = 0;
+  ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok());
+  const size_t original_rows = others + ids.size();
+  std::set<uint32_t> acknowledged;
+  uint32_t next_id = 1;
+  int kills = 0, finished = 0;
+  uint64_t rows_lost = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    // Mostly short lives, so kills land while files are opened, pages allocated and
+    // indexes split alike; now and then one long enough to finish.
+    int delay = static_cast<int>(rng() % kMaxKillDelayMs);
+    if (rng() % 10 == 0) delay = static_cast<int>(rng() % 3);
+    TrialResult r = RunTrial(path, target.table, next_id, delay);
+    ASSERT_EQ(r.exit_code, 0) << "trial " << trial << ": the writer failed on its own (seed "
+                              << seed << ")";
+    kills += r.killed;
+    finished += !r.killed;
+    acknowledged.insert(r.acked.begin(), r.acked.end());
+
+    ASSERT_TRUE(tq::test::CheckFile(path)) << "trial " << trial << ", seed " << seed;
+    ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok()) << "trial " << trial;
+    ASSERT_EQ(others, original_rows) << "trial " << trial << ": rows of the table were lost";
+    for (uint32_t id : acknowledged) {
+      if (!ids.count(id)) {
+        ++rows_lost;
+        ADD_FAILURE() << "trial " << trial << ": acknowledged row " << id << " is missing (seed "
+                      << seed << ")";
+      }
+    }
+    // At most the insert under way when the child died is there unacknowledged.
+    std::set<uint32_t> unacknowledged;
+    for (uint32_t id : ids) {
+      EXPECT_EQ(ids.count(id), 1u) << "row " << id << " stored twice";
+      if (!acknowledged.count(id)) unacknowledged.insert(id);
+    }
+    ASSERT_LE(unacknowledged.size(), 1u) << "trial " << trial;
+    // A row stored but never acknowledged counts as acknowledged from now on: the next
+    // child starts after it.
+    acknowledged.insert(unacknowledged.begin(), unacknowledged.end());
+    next_id = (acknowledged.empty() ? 0 : *acknowledged.rbegin()) + 1;
+    if (HasFatalFailure() || rows_lost > 0) break;
+  }
+  std::printf("%s: %d trials, %d kills, %d children finished, %zu rows acknowledged, %llu lost\n",
+              target.file, trials, kills, finished, acknowledged.size(),
+              static_cast<unsigned long long>(rows_lost));
+  EXPECT_GT(kills, trials / 2);
+  std::error_code ec;
+  if (!HasFailure()) fs::remove_all(dir, ec);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CrashTest,
+                         ::testing::Values(Target{"jackcess/V2000/testV2000.mdb", "Table1"},
+                                           Target{"jackcess/V2007/testV2007.accdb", "Table1"}),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                           return std::string(info.index == 0 ? "Mdb" : "Accdb");
+                         });
+
+}  // namespace
+}  // namespace jet
