@@ -57,8 +57,9 @@ uint32_t PackRow(uint32_t page, uint8_t row) { return (page << 8) | row; }
 
 class Checker {
  public:
-  Checker(Database* db, CheckReport* report)
-      : rep_(db->rep()),
+  Checker(Database* db, const CheckOptions& options, CheckReport* report)
+      : options_(options),
+        rep_(db->rep()),
         pager_(rep_->pager.get()),
         layout_(rep_->layout),
         report_(report),
@@ -302,8 +303,18 @@ class Checker {
       if (!Claim(p, Owner{Role::kData, tdef, 0})) return false;
     }
     std::set<uint32_t> owned_set(owned.marked.begin(), owned.marked.end());
+    std::vector<uint32_t> unlisted;
     for (uint32_t p : row_pages_[tdef]) {
-      if (owned_set.count(p)) continue;
+      if (!owned_set.count(p)) unlisted.push_back(p);
+    }
+    if (options_.allow_interrupted_insert && unlisted.size() == 1 && LiveRowsOn(unlisted[0]) == 1) {
+      // A new page written whole before the maps record it: the insert under way.
+      ++report_->interrupted_inserts;
+      report_->unchecked.push_back(label + ": one insert under way when the writer stopped (" +
+                                   PageName(unlisted[0]) + ", not yet in the table's maps)");
+      unlisted.clear();
+    }
+    for (uint32_t p : unlisted) {
       // Access leaves stale copies of pages of its own interface tables behind after
       // moving their rows (seen for MSysNavPaneObjectIDs); the engine never writes those
       // tables, so only theirs are let pass.
@@ -368,24 +379,60 @@ class Checker {
     std::vector<uint32_t> rows;
     if (!ScanRows(t, label, owned.marked, lv_pages, &rows, &indexes)) return false;
     report_->rows += rows.size();
+
+    // Indexes. After a crash (when allowed) rows missing from an index are collected
+    // instead of failing: they may be the one insert under way.
+    std::set<size_t> unindexed;
+    for (size_t i = 0; i < t.real_indexes.size(); ++i) {
+      if (!CheckIndex(t, label, i, rows, indexes[i], index_map_pages[i], &unindexed)) {
+        return false;
+      }
+    }
+
     // Access updates the stored counts of its own system tables lazily, so they may lag
     // behind the rows (seen in MSysACEs, MSysQueries, MSysAccessStorage). The catalogue and
     // every user table must count exactly.
-    if (t.row_count < rows.size() && tdef != kCatalogPage && system_tables_.count(tdef)) {
+    if (t.row_count < rows.size() && tdef != kCatalogPage && system_tables_.count(tdef) &&
+        unindexed.empty()) {
       report_->unchecked.push_back(label + ": stored row count " + std::to_string(t.row_count) +
                                    " lags behind the " + std::to_string(rows.size()) +
                                    " rows found, as Access leaves it in system tables");
-    } else if (t.row_count != rows.size()) {
-      return Fail(tdef, "The definition of " + label + " on " + PageName(tdef) + " counts " +
-                            std::to_string(t.row_count) + " rows but " +
-                            std::to_string(rows.size()) + " were found.");
+      return true;
     }
+    if (t.row_count == rows.size() && unindexed.empty()) return true;
+    if (options_.allow_interrupted_insert && t.row_count + 1 == rows.size() &&
+        unindexed.size() <= 1) {
+      // The writer stores the row, then its index entries, then the counters: a stop in
+      // between leaves one row, the last on its page, that the count (and perhaps some
+      // indexes) do not include yet.
+      const size_t r = unindexed.empty() ? rows.size() : *unindexed.begin();
+      if (r == rows.size() || IsLastOnItsPage(rows, r)) {
+        ++report_->interrupted_inserts;
+        report_->unchecked.push_back(label + ": one insert under way when the writer stopped" +
+                                     (r == rows.size() ? std::string(" (not counted yet)")
+                                                       : " (row " + std::to_string(rows[r] & 0xFF) +
+                                                             " of " + PageName(rows[r] >> 8) +
+                                                             ", not counted or fully indexed)"));
+        return true;
+      }
+    }
+    if (!unindexed.empty()) {
+      const uint32_t at = rows[*unindexed.begin()];
+      return Fail(at >> 8,
+                  "Row " + std::to_string(at & 0xFF) + " of " + PageName(at >> 8) + " (" + label +
+                      ") is missing from an index" +
+                      (unindexed.size() > 1
+                           ? ", as are " + std::to_string(unindexed.size() - 1) + " other rows."
+                           : " while the table counts it."));
+    }
+    return Fail(tdef, "The definition of " + label + " on " + PageName(tdef) + " counts " +
+                          std::to_string(t.row_count) + " rows but " + std::to_string(rows.size()) +
+                          " were found.");
+  }
 
-    // Indexes.
-    for (size_t i = 0; i < t.real_indexes.size(); ++i) {
-      if (!CheckIndex(t, label, i, rows, indexes[i], index_map_pages[i])) return false;
-    }
-    return true;
+  // Whether rows[r] is the highest-numbered live row of its page.
+  static bool IsLastOnItsPage(const std::vector<uint32_t>& rows, size_t r) {
+    return r + 1 == rows.size() || (rows[r + 1] >> 8) != (rows[r] >> 8);
   }
 
   static std::string IndexName(const TableDef& t, size_t real) {
@@ -571,7 +618,7 @@ class Checker {
 
   bool CheckIndex(const TableDef& t, const std::string& label, size_t i,
                   const std::vector<uint32_t>& rows, const IndexState& st,
-                  const std::set<uint32_t>& map_pages) {
+                  const std::set<uint32_t>& map_pages, std::set<size_t>* unindexed) {
     const RealIndexDef& ix = t.real_indexes[i];
     const std::string name = IndexName(t, i) + " of " + label;
     ++report_->indexes;
@@ -642,6 +689,10 @@ class Checker {
       if (listed[r]) continue;
       const RowKey& rk = st.keys[r];
       if (ignore_nulls && rk.outcome != KeyOutcome::kUnknown && rk.any_null) continue;
+      if (options_.allow_interrupted_insert) {
+        unindexed->insert(r);
+        continue;
+      }
       const uint32_t page = rows[r] >> 8;
       return Fail(page, "Row " + std::to_string(rows[r] & 0xFF) + " of " + PageName(page) + " (" +
                             label + ") has no entry in " + IndexName(t, i) + ".");
@@ -681,6 +732,16 @@ class Checker {
     }
   }
 
+  uint32_t LiveRowsOn(uint32_t page) {
+    if (!ReadPage(page)) return 0;
+    uint32_t slots = 0, live = 0;
+    if (!RowCountOf(page_.data(), layout_, page, &slots).ok()) return 0;
+    for (uint32_t r = 0; r < slots; ++r) {
+      if (!(Get16(page_.data() + layout_.data_slots + 2 * r) & kRowDeleted)) ++live;
+    }
+    return live;
+  }
+
   bool HasLiveRows(uint32_t page) {
     uint32_t slots = 0;
     if (!RowCountOf(page_.data(), layout_, page, &slots).ok()) return false;
@@ -691,6 +752,7 @@ class Checker {
     return false;
   }
 
+  CheckOptions options_;
   Database::Rep* rep_;
   Pager* pager_;
   Layout layout_;
@@ -729,10 +791,10 @@ std::string CheckReport::Summary() const {
   return s;
 }
 
-Status CheckDatabase(Database* db, CheckReport* report) {
+Status CheckDatabase(Database* db, const CheckOptions& options, CheckReport* report) {
   *report = CheckReport{};
   JET_RETURN_IF_ERROR(db->rep()->CheckOpen());
-  Checker(db, report).Run();
+  Checker(db, options, report).Run();
   return Status::OK();
 }
 
@@ -751,7 +813,7 @@ Status CheckFile(const std::string& path, const CheckOptions& options, CheckRepo
     return Status::OK();
   }
   JET_RETURN_IF_ERROR(s);
-  return CheckDatabase(db.get(), report);
+  return CheckDatabase(db.get(), options, report);
 }
 
 }  // namespace jet

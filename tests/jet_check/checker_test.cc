@@ -346,6 +346,30 @@ TEST(DamageTest, DamagedCopiesFailNamingThePage) {
   EXPECT_GE(damaged, 14);
 }
 
+// A writer stopped between storing a row and counting it leaves one row too many: a fault
+// for an ordinary check, let pass (once per table) when checking after a crash.
+TEST(DamageTest, InterruptedInsertPassesOnlyAfterACrash) {
+  JET_REQUIRE_CORPUS();
+  TempDir dir;
+  const std::string source = test::CorpusDir() + "/jackcess/V2000/compIndexTestV2000.mdb";
+  for (uint32_t behind : {1u, 2u}) {
+    std::string path = dir.Copy(source);
+    Targets t = FindTargets(path);
+    ASSERT_TRUE(t.table);
+    std::string p = ReadPage(path, t.table->tdef_page);
+    Put32(p.data() + 16, t.table->row_count - behind);
+    WritePage(path, t.table->tdef_page, p);
+    EXPECT_FALSE(tq::test::CheckFile(path));
+    CheckOptions after_crash;
+    after_crash.allow_interrupted_insert = true;
+    CheckReport report;
+    ASSERT_TRUE(CheckFile(path, after_crash, &report).ok());
+    EXPECT_EQ(report.ok(), behind == 1) << behind << ": " << report.fault;
+    EXPECT_EQ(report.interrupted_inserts, behind == 1 ? 1u : 0u);
+    EXPECT_EQ(static_cast<bool>(tq::test::CheckFileAfterCrash(path)), behind == 1);
+  }
+}
+
 // ---- jetdb check -------------------------------------------------------------------------
 
 int RunJetdb(const std::vector<std::string>& args, std::string* out) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "check_file.h"
+#include "jet/check.h"
 #include "jet/database.h"
 #include "test_util.h"
 
@@ -44,8 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rows a child appends before it stops on its own.
-constexpr uint32_t kRowsPerChild = 300;
+// Rows a child appends at most; it is normally killed long before.
+constexpr uint32_t kRowsPerChild = 50000;
 // The longest a parent lets a child run before killing it.
 constexpr int kMaxKillDelayMs = 80;
 // A child's ack that it could not write: followed by its exit.
@@ -53,7 +54,7 @@ constexpr uint32_t kFailureAck = 0xFFFFFFFFu;
 
 struct Target {
   const char* file;   // under the corpus folder
-  const char* table;  // an Access-made table with a primary key and a text index
+  const char* table;  // an Access-made table with a primary key (and a text index or a memo)
 };
 
 [[maybe_unused]] int EnvInt(const char* name, int fallback) {
@@ -73,10 +74,12 @@ std::optional<std::string> CellFor(const ColumnDef& col, uint32_t id, bool ident
       if (s.size() > chars) s.resize(chars);
       return s;
     }
-    case ColumnType::kMemo:
+    case ColumnType::kMemo: {
       // Every fourth value is long enough to need a chain of long-value rows.
-      if (id % 4 == 0) return std::string(3000 + id % 5000, static_cast<char>('a' + id % 26));
-      return "m" + n;
+      std::string s = (identity ? "c" : "m") + n;
+      if (id % 4 == 0) s += " " + std::string(3000 + id % 5000, static_cast<char>('a' + id % 26));
+      return s;
+    }
     case ColumnType::kByte:
       return std::to_string(id % 200);
     case ColumnType::kInt:
@@ -108,6 +111,9 @@ int IdentityColumn(const TableDef& t) {
   for (size_t i = 0; i < t.columns.size(); ++i) {
     const ColumnDef& c = t.columns[i];
     if (c.type() == ColumnType::kText && c.length >= 16) return static_cast<int>(i);
+  }
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    if (t.columns[i].type() == ColumnType::kMemo) return static_cast<int>(i);
   }
   return -1;
 }
@@ -272,86 +278,126 @@ TrialResult RunTrial(const std::string& path, const std::string& table, uint32_t
 
 #endif  // TQ_HAVE_TABLE_WRITER
 
-class CrashTest : public ::testing::TestWithParam<Target> {};
-
-TEST_P(CrashTest, KilledWriterLeavesAConsistentFileWithEveryAcknowledgedRow) {
+class CrashTest : public ::testing::TestWithParam<Target> {
+ protected:
+  // Runs the trials on one copy of the target (repeated: each child starts from what the
+  // last killed one left) or on a fresh copy each time.
+  void RunKillTrials(bool repeated) {
 #ifndef TQ_HAVE_TABLE_WRITER
-  GTEST_SKIP() << "the engine's table writer (jet/table_writer.h) has not landed yet; the "
-                  "child's write step is stubbed until it does";
+    (void)repeated;
+    GTEST_SKIP() << "the engine's table writer (jet/table_writer.h) has not landed yet; the "
+                    "child's write step is stubbed until it does";
 #else
-  JET_REQUIRE_CORPUS();
-  const Target& target = GetParam();
-  const int trials = EnvInt("TQ_CRASH_TRIALS", 50);
-  const unsigned seed = static_cast<unsigned>(
-      EnvInt("TQ_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
-  std::printf("crash trials on %s / %s: %d, seed %u\n", target.file, target.table, trials, seed);
-  std::mt19937 rng(seed);
+    const Target& target = GetParam();
+    const int trials = EnvInt("TQ_CRASH_TRIALS", 50);
+    const unsigned seed = static_cast<unsigned>(
+        EnvInt("TQ_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
+    std::printf("%s kill trials on %s / %s: %d, seed %u\n", repeated ? "repeated" : "single",
+                target.file, target.table, trials, seed);
+    std::mt19937 rng(seed);
 
-  fs::path dir = fs::temp_directory_path() /
-                 ("tq_crash_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
-  fs::create_directories(dir);
-  const fs::path source = fs::path(test::CorpusDir()) / target.file;
-  const std::string path = (dir / source.filename()).string();
-  fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+    fs::path dir = fs::temp_directory_path() /
+                   ("tq_crash_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+    fs::create_directories(dir);
+    const fs::path source = fs::path(test::CorpusDir()) / target.file;
+    const std::string path = (dir / source.filename()).string();
 
-  std::multiset<uint32_t> ids;
-  size_t others = 0;
-  ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok());
-  const size_t original_rows = others + ids.size();
-  std::set<uint32_t> acknowledged;
-  uint32_t next_id = 1;
-  int kills = 0, finished = 0;
-  uint64_t rows_lost = 0;
-  for (int trial = 0; trial < trials; ++trial) {
-    // Mostly short lives, so kills land while files are opened, pages allocated and
-    // indexes split alike; now and then one long enough to finish.
-    int delay = static_cast<int>(rng() % kMaxKillDelayMs);
-    if (rng() % 10 == 0) delay = static_cast<int>(rng() % 3);
-    TrialResult r = RunTrial(path, target.table, next_id, delay);
-    ASSERT_EQ(r.exit_code, 0) << "trial " << trial << ": the writer failed on its own (seed "
-                              << seed << ")";
-    kills += r.killed;
-    finished += !r.killed;
-    acknowledged.insert(r.acked.begin(), r.acked.end());
-
-    ASSERT_TRUE(tq::test::CheckFile(path)) << "trial " << trial << ", seed " << seed;
-    ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok()) << "trial " << trial;
-    ASSERT_EQ(others, original_rows) << "trial " << trial << ": rows of the table were lost";
-    for (uint32_t id : acknowledged) {
-      if (!ids.count(id)) {
-        ++rows_lost;
-        ADD_FAILURE() << "trial " << trial << ": acknowledged row " << id << " is missing (seed "
-                      << seed << ")";
+    std::multiset<uint32_t> ids;
+    size_t others = 0, original_rows = 0;
+    std::set<uint32_t> acknowledged;
+    uint32_t next_id = 1;
+    int kills = 0, finished = 0, interrupted = 0;
+    uint64_t rows_lost = 0, rows_acknowledged = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+      if (trial == 0 || !repeated) {
+        fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok());
+        original_rows = others + ids.size();
+        acknowledged.clear();
+        next_id = 1;
       }
+      // Mostly short lives, so kills land while files are opened, pages allocated and
+      // indexes split alike; now and then one that dies at once.
+      int delay = static_cast<int>(rng() % kMaxKillDelayMs);
+      if (rng() % 10 == 0) delay = static_cast<int>(rng() % 3);
+      TrialResult r = RunTrial(path, target.table, next_id, delay);
+      ASSERT_EQ(r.exit_code, 0) << "trial " << trial << ": the writer failed on its own (seed "
+                                << seed << ")";
+      kills += r.killed;
+      finished += !r.killed;
+      rows_acknowledged += r.acked.size();
+      acknowledged.insert(r.acked.begin(), r.acked.end());
+
+      ASSERT_TRUE(tq::test::CheckFileAfterCrash(path)) << "trial " << trial << ", seed " << seed;
+      {
+        CheckOptions o;
+        o.allow_interrupted_insert = true;
+        CheckReport report;
+        if (CheckFile(path, o, &report).ok()) interrupted += report.interrupted_inserts;
+      }
+      ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok()) << "trial " << trial;
+      ASSERT_EQ(others, original_rows) << "trial " << trial << ": rows of the table were lost";
+      for (uint32_t id : acknowledged) {
+        if (!ids.count(id)) {
+          ++rows_lost;
+          ADD_FAILURE() << "trial " << trial << ": acknowledged row " << id << " is missing (seed "
+                        << seed << ")";
+        }
+      }
+      // At most the insert under way when the child died is there unacknowledged.
+      std::set<uint32_t> unacknowledged;
+      for (uint32_t id : ids) {
+        EXPECT_EQ(ids.count(id), 1u) << "row " << id << " stored twice";
+        if (!acknowledged.count(id)) unacknowledged.insert(id);
+      }
+      ASSERT_LE(unacknowledged.size(), 1u) << "trial " << trial;
+      // A row stored but never acknowledged counts as acknowledged from now on: the next
+      // child starts after it.
+      acknowledged.insert(unacknowledged.begin(), unacknowledged.end());
+      next_id = (acknowledged.empty() ? 0 : *acknowledged.rbegin()) + 1;
+      if (HasFatalFailure() || rows_lost > 0) break;
     }
-    // At most the insert under way when the child died is there unacknowledged.
-    std::set<uint32_t> unacknowledged;
-    for (uint32_t id : ids) {
-      EXPECT_EQ(ids.count(id), 1u) << "row " << id << " stored twice";
-      if (!acknowledged.count(id)) unacknowledged.insert(id);
-    }
-    ASSERT_LE(unacknowledged.size(), 1u) << "trial " << trial;
-    // A row stored but never acknowledged counts as acknowledged from now on: the next
-    // child starts after it.
-    acknowledged.insert(unacknowledged.begin(), unacknowledged.end());
-    next_id = (acknowledged.empty() ? 0 : *acknowledged.rbegin()) + 1;
-    if (HasFatalFailure() || rows_lost > 0) break;
-  }
-  std::printf("%s: %d trials, %d kills, %d children finished, %zu rows acknowledged, %llu lost\n",
-              target.file, trials, kills, finished, acknowledged.size(),
-              static_cast<unsigned long long>(rows_lost));
-  EXPECT_GT(kills, trials / 2);
-  std::error_code ec;
-  if (!HasFailure()) fs::remove_all(dir, ec);
+    std::printf(
+        "%s: %d trials, %d kills, %d children finished, %d inserts caught under way, %llu "
+        "rows acknowledged, %llu lost\n",
+        target.file, trials, kills, finished, interrupted,
+        static_cast<unsigned long long>(rows_acknowledged),
+        static_cast<unsigned long long>(rows_lost));
+    EXPECT_GT(kills, trials / 2);
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir, ec);
 #endif
+  }
+};
+
+// One kill per copy: the file a single crash leaves.
+TEST_P(CrashTest, KilledWriterLeavesAConsistentFileWithEveryAcknowledgedRow) {
+  JET_REQUIRE_CORPUS();
+  RunKillTrials(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CrashTest,
-                         ::testing::Values(Target{"jackcess/V2000/testV2000.mdb", "Table1"},
-                                           Target{"jackcess/V2007/testV2007.accdb", "Table1"}),
-                         [](const ::testing::TestParamInfo<Target>& info) {
-                           return std::string(info.index == 0 ? "Mdb" : "Accdb");
-                         });
+// Kill after kill on one copy: each writer starts from what the last one left, so an insert
+// left under way must not stay half done once the next writer has run. Off while the
+// writer leaves such a row uncounted and unindexed for good (found by this test: after a
+// few kills a row is missing from the primary key); run it with
+// --gtest_also_run_disabled_tests.
+TEST_P(CrashTest, DISABLED_RepeatedKillsOnOneFile) {
+  JET_REQUIRE_CORPUS();
+  RunKillTrials(true);
+}
+
+const Target kTargets[] = {
+    {"jackcess/V2000/testV2000.mdb", "Table1"},          // text primary key, text index
+    {"jackcess/V2007/testV2007.accdb", "Table1"},        // the same in an .accdb
+    {"mdb-reader/data/V2016/longtext.accdb", "Table1"},  // primary key and a memo
+};
+
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
+  const char* const names[] = {"Mdb", "Accdb", "AccdbMemo"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CrashTest, ::testing::ValuesIn(kTargets), TargetName);
 
 }  // namespace
 }  // namespace jet

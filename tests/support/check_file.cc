@@ -6,9 +6,9 @@
 
 namespace tq::test {
 
-::testing::AssertionResult CheckFile(const std::string& path, const std::string& password) {
-  jet::CheckOptions options;
-  options.password = password;
+namespace {
+
+::testing::AssertionResult Check(const std::string& path, const jet::CheckOptions& options) {
   jet::CheckReport report;
   jet::Status s = jet::CheckFile(path, options, &report);
   if (!s.ok()) {
@@ -21,6 +21,22 @@ namespace tq::test {
   auto result = ::testing::AssertionSuccess() << path << " holds (" << report.Summary() << ")";
   for (const auto& note : report.unchecked) result << "\n  not fully checked: " << note;
   return result;
+}
+
+}  // namespace
+
+::testing::AssertionResult CheckFile(const std::string& path, const std::string& password) {
+  jet::CheckOptions options;
+  options.password = password;
+  return Check(path, options);
+}
+
+::testing::AssertionResult CheckFileAfterCrash(const std::string& path,
+                                               const std::string& password) {
+  jet::CheckOptions options;
+  options.password = password;
+  options.allow_interrupted_insert = true;
+  return Check(path, options);
 }
 
 }  // namespace tq::test

@@ -21,6 +21,11 @@ namespace tq::test {
 
 ::testing::AssertionResult CheckFile(const std::string& path, const std::string& password = "");
 
+// The same for a file whose writer was killed: the one insert under way per table (stored
+// but not yet counted or fully indexed) is let pass; every other rule holds.
+::testing::AssertionResult CheckFileAfterCrash(const std::string& path,
+                                               const std::string& password = "");
+
 }  // namespace tq::test
 
 #endif  // TABLOQUILL_TESTS_SUPPORT_CHECK_FILE_H_

@@ -31,6 +31,10 @@ namespace jet {
 struct CheckOptions {
   std::string password;  // database password (.mdb), if any
   Env* env = nullptr;    // Env::Default() when null
+  // For a file whose writer was stopped (killed, power lost): let pass, per table, the one
+  // insert that was under way, which the writer stores before its index entries and
+  // counters. Every other row must still be whole. Off for an ordinary check.
+  bool allow_interrupted_insert = false;
 };
 
 struct CheckReport {
@@ -48,7 +52,8 @@ struct CheckReport {
   uint32_t indexes = 0;
   uint32_t indexes_key_checked = 0;  // entries compared with recomputed keys
   uint64_t index_entries = 0;
-  uint32_t unowned_pages = 0;  // marked in use but part of no structure (left by Access)
+  uint32_t unowned_pages = 0;        // marked in use but part of no structure (left by Access)
+  uint32_t interrupted_inserts = 0;  // let pass by CheckOptions::allow_interrupted_insert
 
   // Parts that could not be checked fully, each with its reason.
   std::vector<std::string> unchecked;
@@ -62,8 +67,8 @@ struct CheckReport {
 // damaged gives OK with the fault in *report.
 Status CheckFile(const std::string& path, const CheckOptions& options, CheckReport* report);
 
-// Checks an open database through its page layer.
-Status CheckDatabase(Database* db, CheckReport* report);
+// Checks an open database through its page layer (options.password and env unused).
+Status CheckDatabase(Database* db, const CheckOptions& options, CheckReport* report);
 
 }  // namespace jet
 
