@@ -154,6 +154,7 @@ class WindowsTest : public QObject {
   void importRunKeepsWindowResponsive();
   void typedColumnNamesAndCancel();
   void closingDuringRunStopsIt();
+  void databasesThatDoNotOpenWithTheEngine();
 
  private:
   QString Config() const { return config_->path(); }
@@ -954,6 +955,36 @@ void WindowsTest::closingDuringRunStopsIt() {
   QVERIFY(form2->lastRun().rowsStored + form2->lastRun().rowsFailed < 50000);
   QVERIFY(PlainMessages(run).isEmpty());
   QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
+}
+
+void WindowsTest::databasesThatDoNotOpenWithTheEngine() {
+  // A file that is no database, and a database whose password was not given.
+  const QString garbage = Program() + QStringLiteral("/garbage.mdb");
+  WriteFile(garbage, QByteArray(4096, 'x'));
+  const QString locked = SavedCorpusDatabase("mdb-reader/password/data/V2000_with-password.mdb");
+  QStringList paths = {garbage};
+  if (!locked.isEmpty()) paths.append(locked);
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  for (const QString& path : paths) {
+    {
+      SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
+      store.saveSetting(QStringLiteral("Database"), path);
+    }
+    Run run(Config(), registry);
+    QVERIFY(run.flow.Start());
+    QVERIFY(run.flow.form1()->isVisible());
+    QVERIFY(!run.flow.form2Loaded());
+    QCOMPARE(run.messages.shown.size(), 1);
+    const ShownMessage& shown = run.messages.shown[0];
+    QCOMPARE(shown.icon, MessageIcon::kWarning);
+    QCOMPARE(shown.title, QStringLiteral("Application Error"));
+    QVERIFY2(
+        shown.text.contains(QStringLiteral("\r\nin Quillport2021/08/31.Form1.PushButton3_Click "
+                                           "at line 100\r\r")),
+        qPrintable(shown.text));
+    // The engine's own description comes first.
+    QVERIFY(!shown.text.startsWith(QStringLiteral("\r\n")));
+  }
 }
 
 int main(int argc, char** argv) {
