@@ -144,6 +144,10 @@ Status Database::Rep::LoadCatalog() {
   return Status::OK();
 }
 
+// The whole buffer, not just the current text: a shorter assignment or a move leaves
+// earlier characters behind it.
+OpenOptions::~OpenOptions() { crypto::Wipe(password.data(), password.capacity()); }
+
 Database::Database(std::unique_ptr<Rep> rep) : rep_(std::move(rep)) {}
 Database::~Database() { Close(); }
 

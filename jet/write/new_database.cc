@@ -356,6 +356,8 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
 
 }  // namespace write
 
+NewDatabaseOptions::~NewDatabaseOptions() { crypto::Wipe(password.data(), password.capacity()); }
+
 Status FormatForPath(const std::string& path, FileFormat* format) {
   auto ends_with = [&](const char* ext) {
     const size_t n = std::strlen(ext);

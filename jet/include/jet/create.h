@@ -29,6 +29,13 @@
 namespace jet {
 
 struct NewDatabaseOptions {
+  NewDatabaseOptions() = default;
+  NewDatabaseOptions(const NewDatabaseOptions&) = default;
+  NewDatabaseOptions(NewDatabaseOptions&&) = default;
+  NewDatabaseOptions& operator=(const NewDatabaseOptions&) = default;
+  NewDatabaseOptions& operator=(NewDatabaseOptions&&) = default;
+  ~NewDatabaseOptions();  // overwrites the password's memory
+
   FileFormat format = FileFormat::kJet4;  // kJet4 (.mdb) or kAce14 (.accdb)
   // .mdb: the database password (up to 20 characters). .accdb: the password that
   // encrypts every page (Agile AES-256/SHA-512), as Access 2010 and later do. Empty: none.

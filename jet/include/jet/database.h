@@ -32,6 +32,13 @@
 namespace jet {
 
 struct OpenOptions {
+  OpenOptions() = default;
+  OpenOptions(const OpenOptions&) = default;
+  OpenOptions(OpenOptions&&) = default;
+  OpenOptions& operator=(const OpenOptions&) = default;
+  OpenOptions& operator=(OpenOptions&&) = default;
+  ~OpenOptions();  // overwrites the password's memory, copies and moved-from ones too
+
   // The database password of an .mdb or the password of an encrypted .accdb; ignored
   // when the file has none. The engine keeps no copy once the file is open.
   std::string password;
