@@ -53,6 +53,10 @@ void ImportRun::Message(const QString& text) {
 
 void ImportRun::MaybeYield() {
   if (sinceYield_.elapsed() < kYieldIntervalMs) return;
+  // The progress shown moves with the rows, not only from file to file.
+  if (host_.progress && current_ != nullptr) {
+    host_.progress->Update(current_->position, currentFileCount_, current_->rowsStored);
+  }
   if (host_.yield) host_.yield->Yield();
   if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
   sinceYield_.restart();
@@ -143,7 +147,12 @@ ImportRunSummary ImportRun::Run() {
 }
 
 void ImportRun::RunFile(FileState& f, int fileCount) {
-  (void)fileCount;
+  current_ = &f;
+  currentFileCount_ = fileCount;
+  struct Forget {
+    const FileState** file;
+    ~Forget() { *file = nullptr; }
+  } forget{&current_};
   f.options = host_.options->readImportOptions();
 
   try {

@@ -112,6 +112,9 @@ class ImportRun {
   // append to them instead of being skipped.
   QSet<QString> createdThisRun_;
   QHash<QString, qsizetype> createdColumnCounts_;
+  // The file in hand and the number of files, for the progress shown at each yield.
+  const FileState* current_ = nullptr;
+  int currentFileCount_ = 0;
   // Set by RunFile when the file was skipped because its table is already listed.
   bool skippedLast_ = false;
   // Column names typed for the first file that asked, reused for files with as many fields.

@@ -861,6 +861,7 @@ void WindowsTest::importRunKeepsWindowResponsive() {
   // While the run yields, the user hovers, clicks "Start Importing" again and "Clear List".
   QList<int> pointers;
   bool running = true;
+  bool progressed = true;  // the progress names the file in hand at every yield
   run.yielder.probe = [&] {
     pointers.append(form2->pointer()->Pointer());
     MoveOver(form2->pushButton(3));
@@ -869,9 +870,11 @@ void WindowsTest::importRunKeepsWindowResponsive() {
     form2->pushButton(1)->click();
     form2->pushButton(9)->click();
     running = running && form2->importRunning();
+    progressed = progressed && run.progress.last_file >= 1;
   };
   QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
   QVERIFY(running);
+  QVERIFY(progressed);
   QVERIFY(!form2->importRunning());
   QVERIFY(run.yielder.count > 0);
   for (int value : pointers) QCOMPARE(value, kPointerBusy);
