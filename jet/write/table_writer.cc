@@ -376,9 +376,6 @@ Status TableWriter::Open(Database* db, std::string_view name,
   if (rep->layout.jet3) {
     return Status::NotSupported("Access 97 databases can be read but not changed by this engine.");
   }
-  if (rep->header.encryption != EncryptionScheme::kNone || rep->pager->codec() != nullptr) {
-    return Status::NotSupported("Encrypted databases cannot be changed by this engine yet.");
-  }
   std::shared_ptr<const TableDef> def;
   JET_RETURN_IF_ERROR(db->GetTable(name, &def));
   write::WriteSession* session = nullptr;
