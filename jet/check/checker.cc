@@ -295,6 +295,7 @@ class Checker {
     for (uint32_t p : t.tdef_pages) {
       if (!Claim(p, Owner{Role::kTableDef, tdef, 0})) return false;
     }
+    if (!CheckTableDefSpace(t, label)) return false;
 
     // Maps.
     MapContents owned, free_space;
@@ -430,6 +431,32 @@ class Checker {
                           " were found.");
   }
 
+  // The free-space field of each definition page: the first page carries bytes 0..page size
+  // of the definition, each further page the next page size - 8; the last 8 bytes of the
+  // last page stay unused.
+  bool CheckTableDefSpace(const TableDef& t, const std::string& label) {
+    if (layout_.jet3) return true;
+    const uint32_t size = layout_.page_size;
+    uint64_t left = t.tdef_length;
+    for (size_t k = 0; k < t.tdef_pages.size(); ++k) {
+      const uint32_t p = t.tdef_pages[k];
+      const uint32_t room = k == 0 ? size : size - 8;
+      const uint32_t here = static_cast<uint32_t>(std::min<uint64_t>(left, room));
+      left -= here;
+      const bool last = k + 1 == t.tdef_pages.size();
+      const uint32_t body = k == 0 ? here : here + 8;
+      const uint32_t want = last && body + 8 <= size ? size - body - 8 : 0;
+      if (!ReadPage(p)) return false;
+      const uint32_t have = Get16(page_.data() + 2);
+      if (have != want) {
+        return Fail(p, "Definition " + PageName(p) + " of " + label + " records " +
+                           std::to_string(have) + " free bytes where its length leaves " +
+                           std::to_string(want) + ".");
+      }
+    }
+    return true;
+  }
+
   // Whether rows[r] is the highest-numbered live row of its page.
   static bool IsLastOnItsPage(const std::vector<uint32_t>& rows, size_t r) {
     return r + 1 == rows.size() || (rows[r + 1] >> 8) != (rows[r] >> 8);
@@ -447,6 +474,7 @@ class Checker {
                 std::vector<IndexState>* indexes) {
     RowDecoder decoder(&t, layout_, pager_, rep_->code_page());
     std::vector<Value> values;
+    int ahead = 0;  // rows numbered past the stored counter
     std::string data(layout_.page_size, '\0'), moved;
     for (uint32_t page : pages) {
       Status s = pager_->ReadPage(page, data.data());
@@ -464,9 +492,9 @@ class Checker {
       }
       const uint32_t gap = lowest - (layout_.data_slots + 2 * slots);
       const uint32_t free_field = Get16(data.data() + 2);
-      if (free_field > gap) {
-        return Fail(page, "Data " + PageName(page) + " of " + label + " claims " +
-                              std::to_string(free_field) + " free bytes but only " +
+      if (free_field != gap) {
+        return Fail(page, "Data " + PageName(page) + " of " + label + " records " +
+                              std::to_string(free_field) + " free bytes but " +
                               std::to_string(gap) + " lie between its row table and its rows.");
       }
       for (uint32_t r = 0; r < slots; ++r) {
@@ -491,6 +519,7 @@ class Checker {
             return false;
           }
         }
+        if (!CheckAutoNumber(t, label, values, page, r, &ahead)) return false;
         rows->push_back(PackRow(page, static_cast<uint8_t>(r)));
         for (size_t i = 0; i < indexes->size(); ++i) {
           IndexState& st = (*indexes)[i];
@@ -502,6 +531,27 @@ class Checker {
           }
         }
       }
+    }
+    return true;
+  }
+
+  // A Long AutoNumber above the last number the definition records as handed out would be
+  // handed out again. After a crash the insert under way may be one ahead.
+  bool CheckAutoNumber(const TableDef& t, const std::string& label,
+                       const std::vector<Value>& values, uint32_t page, uint32_t r, int* ahead) {
+    if (layout_.tdef_autonumber == 0) return true;  // Access 97 keeps no counter here
+    const int64_t last = static_cast<int32_t>(t.last_autonumber);
+    for (size_t c = 0; c < t.columns.size(); ++c) {
+      const ColumnDef& col = t.columns[c];
+      if (!col.autonumber() || col.type() != ColumnType::kLong || values[c].is_null()) continue;
+      const int64_t v = values[c].as_int();
+      if (last < 0 || v <= last) continue;
+      if (options_.allow_interrupted_insert && v == last + 1 && ++*ahead == 1) continue;
+      return Fail(page, "Row " + std::to_string(r) + " of " + PageName(page) + " (" + label +
+                            ") holds AutoNumber " + std::to_string(v) + " in column '" + col.name +
+                            "', above the last number its definition on " + PageName(t.tdef_page) +
+                            " records as handed out (" + std::to_string(last) +
+                            "); the next insert would repeat it.");
     }
     return true;
   }

@@ -55,6 +55,13 @@ class Walker {
       return Fail(page, "Index " + PageName(page) + " names the table on " + PageName(p.tdef_page) +
                             " as its owner instead of " + PageName(tdef_) + ".");
     }
+    const size_t used = keys::PackedEntriesSize(p.entries, p.leaf, p.prefix_length);
+    const size_t capacity = keys::IndexEntryCapacity(buf.size());
+    if (used > capacity || p.free_space != capacity - used) {
+      return Fail(page, "Index " + PageName(page) + " records " + std::to_string(p.free_space) +
+                            " free bytes but its entries leave " +
+                            std::to_string(capacity - std::min(used, capacity)) + ".");
+    }
     for (size_t i = 1; i < p.entries.size(); ++i) {
       if (keys::CompareIndexEntries(p.entries[i - 1], p.entries[i]) >= 0) {
         return Fail(page, "Entries " + std::to_string(i - 1) + " and " + std::to_string(i) +

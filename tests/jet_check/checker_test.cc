@@ -133,8 +133,10 @@ struct Targets {
   std::shared_ptr<const TableDef> table;  // a user table with rows and an inline owned map
   uint32_t data_page = 0;                 // its first data page
   RowRef owned_map;
-  uint32_t leaf = 0;              // a user index's root leaf with two entries or more
+  uint32_t leaf = 0;              // an index's root leaf with two entries or more
   uint32_t multi_leaf_first = 0;  // the first leaf of an index with several leaves
+  uint32_t autonumber_tdef = 0;   // a table whose rows carry Long AutoNumbers above 0
+  uint32_t autonumber_page = 0;   // the page of its first such row
   uint32_t lval_page = 0;         // an LVAL page a live row's long value uses
   uint32_t lval_data_page = 0;    // the page of that row
 };
@@ -176,6 +178,21 @@ Targets FindTargets(const std::string& path) {
       }
       if (walk.leaves.size() > 1 && t.multi_leaf_first == 0) t.multi_leaf_first = walk.leaves[0];
       if (t.leaf == 0 && walk.depth == 0 && walk.entries.size() >= 2) t.leaf = ix.root_page;
+    }
+    // A row numbered by AutoNumber.
+    if (t.autonumber_tdef == 0 && def->last_autonumber > 0) {
+      std::unique_ptr<RowCursor> rows;
+      for (size_t c = 0; c < def->columns.size() && db->NewCursor(def, &rows).ok(); ++c) {
+        const ColumnDef& col = def->columns[c];
+        if (!col.autonumber() || col.type() != ColumnType::kLong) continue;
+        while (rows->Next()) {
+          if (rows->value(c).is_null() || rows->value(c).as_int() <= 0) continue;
+          t.autonumber_tdef = def->tdef_page;
+          t.autonumber_page = rows->position().page;
+          break;
+        }
+        break;
+      }
     }
     // A long value stored outside its row.
     if (t.lval_page == 0) {
@@ -294,6 +311,40 @@ TEST(DamageTest, DamagedCopiesFailNamingThePage) {
          return t.leaf;
        },
        ""},
+      {"data page free space off by two",
+       [](const std::string& path, const Targets& t) {
+         std::string p = ReadPage(path, t.data_page);
+         Put16(p.data() + 2, static_cast<uint16_t>(Get16(p.data() + 2) + 2));
+         WritePage(path, t.data_page, p);
+         return t.data_page;
+       },
+       "free bytes"},
+      {"index page free space off by one",
+       [](const std::string& path, const Targets& t) -> uint32_t {
+         if (t.leaf == 0) return 0;
+         std::string p = ReadPage(path, t.leaf);
+         Put16(p.data() + 2, static_cast<uint16_t>(Get16(p.data() + 2) - 1));
+         WritePage(path, t.leaf, p);
+         return t.leaf;
+       },
+       "free bytes"},
+      {"definition free space off by one",
+       [](const std::string& path, const Targets& t) {
+         std::string p = ReadPage(path, t.table->tdef_page);
+         Put16(p.data() + 2, static_cast<uint16_t>(Get16(p.data() + 2) + 1));
+         WritePage(path, t.table->tdef_page, p);
+         return t.table->tdef_page;
+       },
+       "free bytes"},
+      {"AutoNumber counter behind the rows",
+       [](const std::string& path, const Targets& t) -> uint32_t {
+         if (t.autonumber_tdef == 0) return 0;
+         std::string p = ReadPage(path, t.autonumber_tdef);
+         Put32(p.data() + 20, 0);
+         WritePage(path, t.autonumber_tdef, p);
+         return t.autonumber_page;
+       },
+       "AutoNumber"},
       {"data page of another kind",
        [](const std::string& path, const Targets& t) {
          std::string p = ReadPage(path, t.data_page);
@@ -343,7 +394,7 @@ TEST(DamageTest, DamagedCopiesFailNamingThePage) {
       EXPECT_FALSE(tq::test::CheckFile(path));
     }
   }
-  EXPECT_GE(damaged, 14);
+  EXPECT_GE(damaged, 20);
 }
 
 // A writer stopped between storing a row and counting it leaves one row too many: a fault
