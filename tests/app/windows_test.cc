@@ -155,6 +155,7 @@ class WindowsTest : public QObject {
   void typedColumnNamesAndCancel();
   void closingDuringRunStopsIt();
   void databasesThatDoNotOpenWithTheEngine();
+  void fileListButtonsAreWired();
 
  private:
   QString Config() const { return config_->path(); }
@@ -988,6 +989,49 @@ void WindowsTest::databasesThatDoNotOpenWithTheEngine() {
     // The engine's own description comes first.
     QVERIFY(!shown.text.startsWith(QStringLiteral("\r\n")));
   }
+}
+
+void WindowsTest::fileListButtonsAreWired() {
+  Run run(Config());
+  Form2* form2 = run.flow.form2();
+  FileList* list = form2->fileList();
+  const QString a = QStringLiteral("/data/a.txt");
+  const QString b = QStringLiteral("/data/b.txt");
+  run.dialogs.open_answers.enqueue({a, b});
+  QTest::mouseClick(form2->pushButton(3), Qt::LeftButton);
+  QCOMPARE(list->Paths(), QStringList({a, b}));
+  QVERIFY(run.dialogs.open_requests.last().multi_select);
+
+  form2->listView1()->SelectRow(1);
+  QTest::mouseClick(form2->pushButton(2), Qt::LeftButton);  // Move Up
+  QCOMPARE(list->Paths(), QStringList({b, a}));
+  QTest::mouseClick(form2->pushButton(7), Qt::LeftButton);  // Move Down
+  QCOMPARE(list->Paths(), QStringList({a, b}));
+
+  // A folder: the extension prompt, then the folder browser.
+  QVERIFY(QDir(Program()).mkpath(QStringLiteral("texts/sub")));
+  WriteFile(Program() + QStringLiteral("/texts/one.txt"), "x");
+  WriteFile(Program() + QStringLiteral("/texts/sub/two.txt"), "y");
+  run.input.answers.enqueue(QStringLiteral("txt"));
+  run.dialogs.folder_answers.enqueue(Program() + QStringLiteral("/texts"));
+  QTest::mouseClick(form2->pushButton(4), Qt::LeftButton);
+  QCOMPARE(list->Count(), 4);
+  QVERIFY(list->Paths().endsWith(Program() + QStringLiteral("/texts/sub/two.txt")));
+  QCOMPARE(form2->pointer()->Pointer(), kPointerDefault);
+
+  // Busy: the list commands leave the list alone.
+  form2->pointer()->SetPointer(kPointerBusy);
+  QTest::mouseClick(form2->pushButton(9), Qt::LeftButton);
+  QCOMPARE(list->Count(), 4);
+  form2->pointer()->SetPointer(kPointerDefault);
+  QTest::mouseClick(form2->pushButton(9), Qt::LeftButton);  // Clear List
+  QCOMPARE(list->Count(), 0);
+
+  // Samples: nothing stored, and the question about the samples folder answered No.
+  QTest::mouseClick(form2->pushButton(10), Qt::LeftButton);
+  QCOMPARE(list->Count(), 0);
+  QVERIFY(!run.messages.shown.isEmpty() && run.messages.shown.last().question);
+  QVERIFY(run.opener.opened.isEmpty());
 }
 
 int main(int argc, char** argv) {
