@@ -119,9 +119,10 @@ inline bool RowKey(const TableDef& def, const RealIndexDef& index, const std::ve
 }
 
 // Walks every index of `def` from its root (leaf chain, node entries, owner fields) and
-// checks that the leaves hold exactly one entry per row with the row's key, that unique
-// indexes have no duplicate keys, and that the stored counts match.
-inline void ExpectIndexesMatchRows(Database* db, const TableDef& def) {
+// checks that the leaves hold exactly one entry per row with the row's key and that unique
+// indexes have no duplicate keys. With `exact_counts`, the stored row count and unique
+// entry counts must match too (Access itself lets them drift in its system tables).
+inline void ExpectIndexesMatchRows(Database* db, const TableDef& def, bool exact_counts = true) {
   std::unique_ptr<RowCursor> cursor;
   ASSERT_TRUE(db->NewCursor(std::make_shared<TableDef>(def), &cursor).ok());
   std::vector<std::vector<Value>> rows;
@@ -142,7 +143,9 @@ inline void ExpectIndexesMatchRows(Database* db, const TableDef& def) {
     where.push_back(cursor->position());
   }
   ASSERT_TRUE(cursor->status().ok()) << cursor->status().ToString();
-  EXPECT_EQ(def.row_count, rows.size()) << def.name << ": stored row count";
+  if (exact_counts) {
+    EXPECT_EQ(def.row_count, rows.size()) << def.name << ": stored row count";
+  }
 
   Pager* pager = db->rep()->pager.get();
   const uint32_t ps = pager->page_size();
@@ -196,17 +199,39 @@ inline void ExpectIndexesMatchRows(Database* db, const TableDef& def) {
     if (index.flags & kIndexUnique) {
       EXPECT_EQ(distinct, expected.size()) << label;
     }
-    EXPECT_GE(index.unique_count, distinct) << label << ": unique entry count";
+    if (exact_counts) {
+      EXPECT_EQ(index.unique_count, distinct) << label << ": unique entry count";
+    }
   }
 }
 
 // The catalogue tables' indexes: MSysObjects (page 2) and MSysACEs.
-inline void ExpectCatalogIndexesRight(Database* db) {
+inline void ExpectCatalogIndexesRight(Database* db, bool exact_counts = true) {
   std::shared_ptr<const TableDef> objects, aces;
   ASSERT_TRUE(db->GetTableAt(2, "MSysObjects", &objects).ok());
-  ExpectIndexesMatchRows(db, *objects);
+  ExpectIndexesMatchRows(db, *objects, exact_counts);
   ASSERT_TRUE(db->GetTable("MSysACEs", &aces).ok());
-  ExpectIndexesMatchRows(db, *aces);
+  ExpectIndexesMatchRows(db, *aces, exact_counts);
+}
+
+// Stored and actual row counts of a table, and its stored unique entry counts.
+struct Counts {
+  uint32_t stored = 0;
+  uint32_t rows = 0;
+  std::vector<uint32_t> unique;
+};
+
+inline Counts CountsOf(Database* db, const std::string& table) {
+  Counts c;
+  std::shared_ptr<const TableDef> def;
+  EXPECT_TRUE(db->GetTable(table, &def).ok()) << table;
+  if (!def) return c;
+  c.stored = def->row_count;
+  for (const RealIndexDef& r : def->real_indexes) c.unique.push_back(r.unique_count);
+  std::unique_ptr<RowCursor> rows;
+  EXPECT_TRUE(db->NewCursor(def, &rows).ok());
+  while (rows && rows->Next()) ++c.rows;
+  return c;
 }
 
 }  // namespace jet::test
