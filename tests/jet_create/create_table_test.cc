@@ -7,6 +7,7 @@
 #include "create_test_util.h"
 #include "jet/create.h"
 #include "jet/table_writer.h"
+#include "check_file.h"
 #include "readers.h"
 
 namespace jet {
@@ -191,6 +192,7 @@ TEST_P(CreateTableTest, NewTablesReadBackEverywhereAndTakeRows) {
     }
   }
   db.reset();
+  EXPECT_TRUE(tq::test::CheckFile(path));
   ExpectReadersAgree(path);
 }
 
@@ -223,6 +225,8 @@ TEST(CreateTable, NameBeyondTheBasicPlaneInGeneralSortOrder) {
   ASSERT_TRUE(Database::Open(path, OpenOptions{}, &db).ok());
   EXPECT_EQ(db->UserTableNames(), std::vector<std::string>{"😀 smile 𝄞"});
   test::ExpectCatalogIndexesRight(db.get());
+  db.reset();
+  EXPECT_TRUE(tq::test::CheckFile(path));
 }
 
 // Every refusal happens before anything is written: the file stays byte for byte as it was.

@@ -6,6 +6,7 @@
 
 #include "create_test_util.h"
 #include "jet/create.h"
+#include "check_file.h"
 #include "readers.h"
 
 namespace jet {
@@ -75,6 +76,7 @@ TEST_P(NewDatabaseTest, OpensWithItsSystemTablesAndRightCatalogueIndexes) {
     test::ExpectIndexesMatchRows(db.get(), *def);
   }
   db.reset();
+  EXPECT_TRUE(tq::test::CheckFile(path));
   ExpectReadersAgree(path);
 }
 
@@ -126,6 +128,7 @@ TEST(NewDatabase, PasswordIsStoredMaskedAndRequired) {
   ASSERT_TRUE(Database::Open(path, with, &db).ok());
   EXPECT_TRUE(db->info().has_password);
   db.reset();
+  EXPECT_TRUE(tq::test::CheckFile(path, options.password));
   ExpectReadersAgree(path, options.password);
 }
 
