@@ -32,6 +32,24 @@ class SpaceStore : public keys::IndexPageStore {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+// Another table's index, only searched.
+class ReadOnlyStore : public keys::IndexPageStore {
+ public:
+  explicit ReadOnlyStore(PageSpace* space) : space_(space) {}
+  Status ReadPage(uint32_t page, uint8_t* buf) override {
+    return space_->ReadPage(page, reinterpret_cast<char*>(buf));
+  }
+  Status WritePage(uint32_t, const uint8_t*) override {
+    return Status::InvalidArgument("A referenced table's index is never written here");
+  }
+  Status AddPage(const uint8_t*, uint32_t*) override {
+    return Status::InvalidArgument("A referenced table's index is never written here");
+  }
+
+ private:
+  PageSpace* space_;
+};
+
 }  // namespace
 
 struct IndexMaintenance::Index {
@@ -47,8 +65,70 @@ struct IndexMaintenance::Index {
   bool new_distinct = false;  // no entry with these key bytes yet
 };
 
+// A relationship this table refers through: each new row's values must be a key of the
+// referenced table's index.
+struct IndexMaintenance::Reference {
+  std::string relationship;  // the logical index's name
+  std::string table;         // the referenced table
+  keys::RowKeyPlan plan;     // the referenced index's keys, built from this table's row
+  std::unique_ptr<ReadOnlyStore> store;
+  std::unique_ptr<keys::IndexTreeWriter> tree;
+  keys::RowKey key;
+};
+
 IndexMaintenance::IndexMaintenance() = default;
 IndexMaintenance::~IndexMaintenance() = default;
+
+Status IndexMaintenance::PlanReference(WriteContext* context, const TableDef& table,
+                                       const IndexDef& logical,
+                                       const keys::KeyFileSettings& settings,
+                                       std::unique_ptr<Reference>* out) {
+  auto ref = std::make_unique<Reference>();
+  ref->relationship = logical.name;
+  const std::string refused = "Table " + Quoted(table.name) + " cannot be written: its index " +
+                              Quoted(logical.name) + " enforces a relationship ";
+  Database::Rep* rep = context->rep;
+  for (const CatalogObject& object : rep->objects) {
+    if (object.type == kObjectTable &&
+        static_cast<uint32_t>(object.id & 0x00FFFFFF) == logical.related_table) {
+      ref->table = object.name;
+    }
+  }
+  if (ref->table.empty()) {
+    return Status::NotSupported(refused + "with a table the catalogue does not list (page " +
+                                std::to_string(logical.related_table) + ")");
+  }
+  std::shared_ptr<const TableDef> other;
+  JET_RETURN_IF_ERROR(rep->TableDefAt(logical.related_table, ref->table, &other));
+  const IndexDef* target = nullptr;
+  for (const IndexDef& candidate : other->indexes) {
+    if (static_cast<int64_t>(candidate.number) == logical.related_index) target = &candidate;
+  }
+  if (target == nullptr || target->real_index >= other->real_indexes.size() ||
+      logical.real_index >= table.real_indexes.size()) {
+    return Status::NotSupported(refused + "through an index " + Quoted(ref->table) +
+                                " does not have");
+  }
+  JET_RETURN_IF_ERROR(keys::PlanRowKey(*other, target->real_index, settings, &ref->plan));
+  // The referenced index's columns take their values from this table's columns, in order.
+  const std::vector<IndexColumn>& ours = table.real_indexes[logical.real_index].columns;
+  if (ours.size() != ref->plan.columns.size()) {
+    return Status::NotSupported(refused + "whose columns do not pair with those of " +
+                                Quoted(ref->table));
+  }
+  for (std::size_t k = 0; k < ours.size(); ++k) {
+    const ColumnDef* column = table.FindColumnByNumber(ours[k].column_number);
+    if (column == nullptr) return Status::NotSupported(refused + "over a missing column");
+    ref->plan.columns[k].value_index = static_cast<std::size_t>(column - table.columns.data());
+    ref->plan.columns[k].name = column->name;
+  }
+  ref->store = std::make_unique<ReadOnlyStore>(context->space);
+  ref->tree = std::make_unique<keys::IndexTreeWriter>(
+      ref->store.get(), other->tdef_page, other->real_indexes[target->real_index].root_page,
+      context->layout().page_size);
+  *out = std::move(ref);
+  return Status::OK();
+}
 
 Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
                                   std::unique_ptr<IndexMaintenance>* out) {
@@ -57,21 +137,20 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
     return Status::NotSupported("Table " + Quoted(table.name) +
                                 " cannot be written: its indexes are in the Access 97 layout");
   }
-  for (const IndexDef& logical : table.indexes) {
-    // The referencing side of an enforced relationship: a new row would need its
-    // referenced row looked up in the other table, which is not done here.
-    if (logical.kind == IndexKind::kForeignKey && logical.related_role == 2) {
-      return Status::NotSupported("Table " + Quoted(table.name) + " cannot be written: its index " +
-                                  Quoted(logical.name) +
-                                  " enforces a relationship with another table");
-    }
-  }
   keys::KeyFileSettings settings;
   settings.format = layout.format;
   settings.database_order = {context->rep->info.sort_lcid, context->rep->info.sort_version};
 
   std::unique_ptr<IndexMaintenance> m(new IndexMaintenance());
   m->context_ = context;
+  for (const IndexDef& logical : table.indexes) {
+    // The referencing side of an enforced relationship.
+    if (logical.kind == IndexKind::kForeignKey && logical.related_role == 2) {
+      std::unique_ptr<Reference> ref;
+      JET_RETURN_IF_ERROR(PlanReference(context, table, logical, settings, &ref));
+      m->references_.push_back(std::move(ref));
+    }
+  }
   for (std::size_t i = 0; i < table.real_indexes.size(); ++i) {
     const RealIndexDef& def = table.real_indexes[i];
     auto index = std::make_unique<Index>();
@@ -120,6 +199,25 @@ Status IndexMaintenance::Prepare(const std::vector<Value>& row) {
                                 ", which allows each value only once");
     }
     index->new_distinct = !found;
+  }
+  for (auto& ref : references_) {
+    JET_RETURN_IF_ERROR(keys::BuildRowKey(ref->plan, row, &ref->key));
+    // A row whose reference is (partly) Null refers to nothing.
+    if (ref->key.any_null) continue;
+    // The other table may have changed since the last row: read its pages afresh.
+    ref->tree->DropCache();
+    bool found = false;
+    JET_RETURN_IF_ERROR(ref->tree->HasKey(ref->key.key, &found));
+    if (!found) {
+      std::string columns;
+      for (const auto& c : ref->plan.columns) {
+        columns += (columns.empty() ? "" : ", ") + Quoted(c.name);
+      }
+      return Status::Constraint("The row's " + columns + " must match a row of table " +
+                                    Quoted(ref->table) + " (relationship " +
+                                    Quoted(ref->relationship) + "), and none does",
+                                3201);
+    }
   }
   prepared_ = true;
   return Status::OK();

@@ -8,10 +8,11 @@
 //   ... store the row at `where` ...
 //   JET_RETURN_IF_ERROR(indexes->Apply(where));     // then write unique_counts() back
 //
-// ForTable refuses a table any of whose indexes cannot be keyed exactly (see PlanRowKey)
-// or that is the referencing side of a relationship (the referenced row is not looked up).
+// ForTable refuses a table any of whose indexes cannot be keyed exactly (see PlanRowKey).
 // Prepare builds one key per index and checks them without writing anything: a duplicate
-// in a unique index or primary key, or a Null in a required column, is a Constraint error.
+// in a unique index or primary key, a Null in a required column, or a reference (through
+// a relationship that enforces integrity) to a row the other table does not have, is a
+// Constraint error.
 // Apply adds the prepared entries, splitting pages as needed; new pages are taken through
 // PageSpace::AllocatePage on the index's own usage map. The root page never moves.
 //
@@ -28,6 +29,7 @@
 #include "jet/status.h"
 #include "jet/table.h"
 #include "jet/value.h"
+#include "keys/row_key.h"
 #include "write/write_context.h"
 
 namespace jet::write {
@@ -55,10 +57,15 @@ class IndexMaintenance {
 
  private:
   struct Index;
+  struct Reference;
   IndexMaintenance();
+  static Status PlanReference(WriteContext* context, const TableDef& table, const IndexDef& logical,
+                              const keys::KeyFileSettings& settings,
+                              std::unique_ptr<Reference>* out);
 
   WriteContext* context_ = nullptr;
   std::vector<std::unique_ptr<Index>> indexes_;
+  std::vector<std::unique_ptr<Reference>> references_;
   std::vector<uint32_t> unique_counts_;
   bool prepared_ = false;
 };

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -228,6 +229,49 @@ TEST(IndexMaintenanceTest, DuplicatesAndMissingKeyValuesAreRefusedWithTheFileUnc
   }
 }
 
+// Rows of a table that refers to others through relationships enforcing integrity must
+// refer to rows that exist; Null refers to nothing and is allowed.
+TEST(IndexMaintenanceTest, ReferencesMustMatchARowOfTheReferencedTable) {
+  JET_REQUIRE_CORPUS();
+  ScratchDir dir;
+  const std::string path = dir.CopyOf("jackcess/V2000/indexTestV2000.mdb");
+  auto db = OpenForWriting(path);
+  ASSERT_TRUE(db);
+  PageSpace space(db->rep());
+  ASSERT_OK(space.Refresh());
+  WriteContext context{db->rep(), &space};
+  std::shared_ptr<const TableDef> child;
+  ASSERT_OK(db->GetTable("Table1", &child));  // otherfk1 -> Table2.id, otherfk2 -> Table3.id
+  std::unique_ptr<IndexMaintenance> indexes;
+  ASSERT_OK(IndexMaintenance::ForTable(&context, *child, &indexes));
+  auto at = [&](const char* name) { return child->FindColumn(name) - child->columns.data(); };
+  struct Case {
+    int64_t id;
+    std::optional<int64_t> fk1, fk2;
+    StatusCode code;
+  };
+  const Case cases[] = {
+      {50, 2, 12, StatusCode::kOk},
+      {51, 3, 12, StatusCode::kConstraint},  // Table2 has ids 0 to 2
+      {52, 0, 14, StatusCode::kConstraint},  // Table3 has ids 10 to 13
+      {53, std::nullopt, 10, StatusCode::kOk},
+      {54, std::nullopt, std::nullopt, StatusCode::kOk},
+      {1, 1, 11, StatusCode::kConstraint},  // the primary key is taken
+  };
+  for (const Case& c : cases) {
+    std::vector<Value> row(child->columns.size());
+    row[at("id")] = Value::Integer(ValueKind::kLong, c.id);
+    if (c.fk1) row[at("otherfk1")] = Value::Integer(ValueKind::kLong, *c.fk1);
+    if (c.fk2) row[at("otherfk2")] = Value::Integer(ValueKind::kLong, *c.fk2);
+    Status s = indexes->Prepare(row);
+    EXPECT_EQ(s.code(), c.code) << c.id << ": " << s.ToString();
+    if (c.code == StatusCode::kConstraint && c.id != 1) {
+      EXPECT_NE(s.message().find(c.fk1 == 3 ? "Table2" : "Table3"), std::string::npos)
+          << s.ToString();
+    }
+  }
+}
+
 // Tables whose keys cannot be written exactly are refused before anything is touched.
 TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
   JET_REQUIRE_CORPUS();
@@ -240,12 +284,7 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
   WriteContext context{db->rep(), &space};
   std::unique_ptr<IndexMaintenance> indexes;
 
-  std::shared_ptr<const TableDef> child, parent;
-  ASSERT_OK(db->GetTable("Table1", &child));  // refers to Table2 and Table3
-  Status s = IndexMaintenance::ForTable(&context, *child, &indexes);
-  EXPECT_TRUE(s.IsNotSupported()) << s.ToString();
-  EXPECT_NE(s.message().find("relationship"), std::string::npos) << s.ToString();
-
+  std::shared_ptr<const TableDef> parent;
   ASSERT_OK(db->GetTable("Table2", &parent));
   ASSERT_OK(IndexMaintenance::ForTable(&context, *parent, &indexes));
 
@@ -263,7 +302,6 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
   };
   for (const Case& c : cases) {
     TableDef changed = *parent;
-    changed.indexes.clear();  // leave the relationship out of it
     ColumnDef* data = nullptr;
     for (auto& col : changed.columns) {
       if (col.name == "data") data = &col;
@@ -273,7 +311,7 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
     data->sort_lcid = c.lcid;
     data->sort_version = c.version;
     changed.real_indexes[0].columns = {IndexColumn{data->number, true}};
-    s = IndexMaintenance::ForTable(&context, changed, &indexes);
+    Status s = IndexMaintenance::ForTable(&context, changed, &indexes);
     EXPECT_TRUE(s.IsNotSupported()) << c.says << ": " << s.ToString();
     EXPECT_NE(s.message().find(c.says), std::string::npos) << s.ToString();
   }
