@@ -8,9 +8,10 @@ if(TQ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# tq_add_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with CTest.
+# tq_add_gtest(NAME SOURCES ... LIBS ... [LABELS ...]): one GoogleTest binary registered with
+# CTest; LABELS go on each of its tests (e.g. "slow", for `ctest -LE slow`).
 function(tq_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -18,7 +19,11 @@ function(tq_add_gtest name)
   # separate properties), so every run of the binary goes through `cmake -E env` instead.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen;TQ_SHARED_DIR=${TQ_SHARED_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(T_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # tq_add_qtest(NAME SOURCES ... LIBS ...): one Qt Test binary registered with CTest.
