@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "check_file.h"
 #include "create_test_util.h"
 #include "jet/create.h"
 #include "jet/table_writer.h"
-#include "check_file.h"
 #include "readers.h"
 
 namespace jet {
@@ -227,6 +227,50 @@ TEST(CreateTable, NameBeyondTheBasicPlaneInGeneralSortOrder) {
   test::ExpectCatalogIndexesRight(db.get());
   db.reset();
   EXPECT_TRUE(tq::test::CheckFile(path));
+}
+
+// Tables go into password-protected databases too: the .mdb password only guards the
+// header; the .accdb password encrypts every page, the new ones included.
+TEST(CreateTable, InPasswordProtectedDatabases) {
+  for (const char* file : {"locked.mdb", "locked.accdb"}) {
+    TempDir dir;
+    const std::string path = dir.File(file);
+    NewDatabaseOptions options;
+    ASSERT_TRUE(FormatForPath(path, &options.format).ok());
+    options.password = "Geheim 7";
+    ASSERT_TRUE(CreateDatabase(path, options).ok()) << file;
+    std::unique_ptr<Database> db;
+    OpenOptions rw;
+    rw.read_only = false;
+    rw.password = options.password;
+    ASSERT_TRUE(Database::Open(path, rw, &db).ok()) << file;
+    TableSpec spec{"Kunden", {{"Nr", ColumnType::kLong}, {"Name", ColumnType::kText, 60}}, {"Nr"}};
+    Status s = CreateTable(db.get(), spec);
+    ASSERT_TRUE(s.ok()) << file << ": " << s.ToString();
+    std::unique_ptr<TableWriter> writer;
+    ASSERT_TRUE(TableWriter::Open(db.get(), "Kunden", &writer).ok());
+    for (int k = 0; k < 300; ++k) {
+      s = writer->InsertText({std::to_string(300 - k), "Kunde " + std::to_string(k)});
+      ASSERT_TRUE(s.ok()) << file << ": " << s.ToString();
+    }
+    writer.reset();
+    ASSERT_TRUE(db->Close().ok());
+    OpenOptions ro;
+    ro.password = options.password;
+    ASSERT_TRUE(Database::Open(path, ro, &db).ok()) << file;
+    std::shared_ptr<const TableDef> def;
+    ASSERT_TRUE(db->GetTable("Kunden", &def).ok());
+    EXPECT_EQ(def->row_count, 300u);
+    test::ExpectIndexesMatchRows(db.get(), *def);
+    test::ExpectCatalogIndexesRight(db.get());
+    db.reset();
+    EXPECT_TRUE(tq::test::CheckFile(path, options.password)) << file;
+    std::string why;
+    if (tq::conformance::ReadersAvailable(&why)) {
+      std::string report;
+      EXPECT_TRUE(tq::conformance::ReadersAgree(path, options.password, "", &report)) << report;
+    }
+  }
 }
 
 // Every refusal happens before anything is written: the file stays byte for byte as it was.
