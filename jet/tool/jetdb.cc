@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "check_command.h"
+#include "create_command.h"
 #include "dump.h"
-#include "jet/create.h"
 #include "sql_command.h"
 
 namespace {
@@ -35,40 +35,15 @@ int Usage() {
   return 1;
 }
 
-int Create(int argc, char** argv) {
-  jet::NewDatabaseOptions options;
-  std::string file;
-  for (int k = 2; k < argc; ++k) {
-    std::string arg = argv[k];
-    if (arg == "--password" && k + 1 < argc) {
-      options.password = argv[++k];
-    } else if (arg.rfind("--password=", 0) == 0) {
-      options.password = arg.substr(11);
-    } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      return Usage();
-    }
-  }
-  if (file.empty()) return Usage();
-  jet::Status s = jet::FormatForPath(file, &options.format);
-  if (s.ok()) s = jet::CreateDatabase(file, options);
-  if (!s.ok()) {
-    std::fprintf(stderr, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sql") == 0) {
     return jetdb::RunSqlCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }
-  if (argc >= 2 && std::strcmp(argv[1], "create") == 0) return Create(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "create") == 0) {
+    return jetdb::RunCreateCommand(std::vector<std::string>(argv + 2, argv + argc), stderr);
+  }
   if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
     return jetdb::RunCheckCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }
