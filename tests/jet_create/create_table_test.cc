@@ -97,6 +97,19 @@ std::vector<Shape> Shapes() {
     s.rows = {row, row};
     out.push_back(s);
   }
+  {
+    // 120 memo columns: 242 usage-map rows, spread over several holder pages.
+    Shape s;
+    s.spec.name = "Many memos";
+    Texts row;
+    for (int k = 0; k < 120; ++k) {
+      s.spec.columns.push_back({"m" + std::to_string(k), ColumnType::kMemo});
+      row.push_back(k % 3 == 0 ? std::optional<std::string>(std::string(100 + k, 'a' + k % 26))
+                               : std::nullopt);
+    }
+    s.rows = {row};
+    out.push_back(s);
+  }
   out.push_back({{"中文表格 テーブル 표",
                   {{"编号", ColumnType::kLong}, {"名字", ColumnType::kText, 40}},
                   {"编号"}},
