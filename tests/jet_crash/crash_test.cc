@@ -33,6 +33,7 @@
 #include "check_file.h"
 #include "jet/check.h"
 #include "jet/database.h"
+#include "readers.h"
 #include "test_util.h"
 
 #if __has_include("jet/table_writer.h")
@@ -49,6 +50,8 @@ namespace fs = std::filesystem;
 constexpr uint32_t kRowsPerChild = 50000;
 // The longest a parent lets a child run before killing it.
 constexpr int kMaxKillDelayMs = 80;
+// Every how many trials the independent readers read the file too (they take a second).
+constexpr int kReaderEvery = 5;
 // A child's ack that it could not write: followed by its exit.
 constexpr uint32_t kFailureAck = 0xFFFFFFFFu;
 
@@ -154,6 +157,30 @@ int IdentityColumn(const TableDef& t) {
 }
 
 #ifdef TQ_HAVE_TABLE_WRITER
+
+// Whether the only complaints in a readers' report are stored row counts one behind the
+// rows read, and the readers' dumps otherwise agree.
+bool OnlyCountsLag(const std::string& report) {
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("check_file:", 0) == 0) continue;
+    if (line.rfind("DIFFERENT", 0) == 0 || line.find("DIFF ") != std::string::npos) return false;
+    if (line.rfind("FAIL ", 0) == 0) {
+      size_t at = line.find("stored row count ");
+      if (at == std::string::npos) return false;
+      unsigned long stored = std::strtoul(line.c_str() + at + 17, nullptr, 10);
+      size_t comma = line.find(", ", at);
+      if (comma == std::string::npos) return false;
+      unsigned long read = std::strtoul(line.c_str() + comma + 2, nullptr, 10);
+      if (read != stored + 1) return false;
+    }
+  }
+  return true;
+}
 
 void WriteAck(int fd, uint32_t id) {
   const char* p = reinterpret_cast<const char*>(&id);
@@ -306,7 +333,10 @@ class CrashTest : public ::testing::TestWithParam<Target> {
     size_t others = 0, original_rows = 0;
     std::set<uint32_t> acknowledged;
     uint32_t next_id = 1;
-    int kills = 0, finished = 0, interrupted = 0;
+    int kills = 0, finished = 0, interrupted = 0, read_by_readers = 0;
+    std::string why;
+    const bool readers = tq::conformance::ReadersAvailable(&why);
+    if (!readers) std::printf("mdbtools and mdb-reader checks skipped: %s\n", why.c_str());
     uint64_t rows_lost = 0, rows_acknowledged = 0;
     for (int trial = 0; trial < trials; ++trial) {
       if (trial == 0 || !repeated) {
@@ -329,11 +359,26 @@ class CrashTest : public ::testing::TestWithParam<Target> {
       acknowledged.insert(r.acked.begin(), r.acked.end());
 
       ASSERT_TRUE(tq::test::CheckFileAfterCrash(path)) << "trial " << trial << ", seed " << seed;
+      int interrupted_now = 0;
       {
         CheckOptions o;
         o.allow_interrupted_insert = true;
         CheckReport report;
-        if (CheckFile(path, o, &report).ok()) interrupted += report.interrupted_inserts;
+        if (CheckFile(path, o, &report).ok()) interrupted_now = report.interrupted_inserts;
+        interrupted += interrupted_now;
+      }
+      if (readers && trial % kReaderEvery == 0) {
+        // mdbtools, mdb-reader and our own dump read the killed writer's file alike. The
+        // insert under way may leave the stored count one behind; nothing else may differ.
+        tq::conformance::ReaderCheck check;
+        check.jetdb = tq::conformance::BuiltJetdbPath();
+        std::string report;
+        auto verdict = tq::conformance::CheckWithReaders(path, check, &report);
+        ASSERT_TRUE(verdict == tq::conformance::ReaderVerdict::kAgree ||
+                    (verdict == tq::conformance::ReaderVerdict::kDisagree && interrupted_now > 0 &&
+                     OnlyCountsLag(report)))
+            << "trial " << trial << ", seed " << seed << ": " << report;
+        ++read_by_readers;
       }
       ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok()) << "trial " << trial;
       ASSERT_EQ(others, original_rows) << "trial " << trial << ": rows of the table were lost";
@@ -358,9 +403,9 @@ class CrashTest : public ::testing::TestWithParam<Target> {
       if (HasFatalFailure() || rows_lost > 0) break;
     }
     std::printf(
-        "%s: %d trials, %d kills, %d children finished, %d inserts caught under way, %llu "
-        "rows acknowledged, %llu lost\n",
-        target.file, trials, kills, finished, interrupted,
+        "%s: %d trials, %d kills, %d children finished, %d inserts caught under way, %d files "
+        "read by mdbtools and mdb-reader, %llu rows acknowledged, %llu lost\n",
+        target.file, trials, kills, finished, interrupted, read_by_readers,
         static_cast<unsigned long long>(rows_acknowledged),
         static_cast<unsigned long long>(rows_lost));
     EXPECT_GT(kills, trials / 2);
