@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Source{"Access2000", "jackcess/V2000/testV2000.mdb", nullptr},
                       Source{"Access2007", "jackcess/V2007/test2V2007.accdb", nullptr},
                       Source{"Access2010", "jackcess/V2010/indexTestV2010.accdb", nullptr},
-                      Source{"Access2016", "mdb-reader/data/V2016/empty.accdb", nullptr}),
+                      Source{"Access2016", "mdb-reader/data/V2016/empty.accdb", nullptr},
+                      Source{"Access2019", "jackcess/empty-templates/empty2019.accdb", nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Characters beyond U+FFFF have keys in the General sort order of newer .accdb files, so
@@ -240,6 +241,23 @@ TEST(CreateTable, NameBeyondTheBasicPlaneInGeneralSortOrder) {
   test::ExpectCatalogIndexesRight(db.get());
   db.reset();
   EXPECT_TRUE(tq::test::CheckFile(path));
+}
+
+// Access 97 files are read-only to this engine: refused, untouched.
+TEST(CreateTable, Access97FileIsRefusedUntouched) {
+  const auto source = test::Corpus() / "jackcess" / "V1997" / "indexTestV1997.mdb";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no corpus";
+  TempDir dir;
+  const std::string path = dir.CopyIn(source);
+  const std::string original = test::ReadAll(path);
+  std::unique_ptr<Database> db;
+  OpenOptions rw;
+  rw.read_only = false;
+  ASSERT_TRUE(Database::Open(path, rw, &db).ok());
+  Status s = CreateTable(db.get(), {"New", {{"x"}}, {}});
+  EXPECT_TRUE(s.IsNotSupported()) << s.ToString();
+  db.reset();
+  EXPECT_EQ(test::ReadAll(path), original);
 }
 
 // Tables go into password-protected databases too: the .mdb password only guards the
