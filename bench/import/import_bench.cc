@@ -5,10 +5,11 @@
 // same run code the window uses and with a host that returns to the event loop as the window
 // does. Every statement is written through, as in the program.
 //
-//   import_bench DATABASE [FILES [LINES]]
+//   import_bench [--password P] DATABASE [FILES [LINES]]
 //
 // DATABASE is copied to a temporary folder first, so the bench can be pointed at any empty
-// database (a new .mdb or .accdb made by `jetdb create`, for instance). Prints rows per
+// database (a new .mdb or .accdb made by `jetdb create`, for instance; with a password, an
+// encrypted .accdb). Prints rows per
 // second, megabytes of input per second and the peak memory of the process.
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 #include "db/component.h"
 #include "import/batch_hosts.h"
@@ -74,8 +76,14 @@ long PeakMemoryKb() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  QString password;
+  if (argc > 2 && std::strcmp(argv[1], "--password") == 0) {
+    password = QString::fromLocal8Bit(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: import_bench DATABASE [FILES [LINES]]\n");
+    std::fprintf(stderr, "usage: import_bench [--password P] DATABASE [FILES [LINES]]\n");
     return 2;
   }
   const int fileCount = argc > 2 ? std::atoi(argv[2]) : 10;
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
   const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
   tq::FixedDatabaseSelection selection;
   selection.path = database;
+  selection.password = password;
   tq::TableListInMemory tables;
   tq::FixedImportOptions options;
   tq::ConsoleMessageHost messages(stdout);

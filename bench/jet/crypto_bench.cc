@@ -7,9 +7,12 @@
 //    engine's pager, and rewrites every page.
 // 2. Scans every row of a ~100 MB synthetic table (synthetic_table.h) with the table
 //    cursor, in memory, plain and with its pages Agile-encrypted.
+// 3. With TQ_SHARED_DIR set: appends rows through the table writer to a corpus table
+//    (Long "id" indexed, Text "value"), once in a plain copy and once in a copy
+//    Agile-encrypted the same way, every page written through.
 // Prints times, throughput and the encrypted/plain ratios.
 //
-//   jet_crypto_bench [megabytes]   (default 100)
+//   jet_crypto_bench [megabytes [rows]]   (default 100 MB, 100,000 rows)
 
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include "crypto/open_codec.h"
 #include "jet/create.h"
 #include "jet/database.h"
+#include "jet/table_writer.h"
 #include "synthetic_table.h"
 #include "write/new_database.h"
 
@@ -190,6 +194,61 @@ void RowScanBench(size_t megabytes) {
   std::printf("ratio encrypted/plain: row scan %.2f\n", secs[1] / secs[0]);
 }
 
+// Seconds to append `rows` rows to the table "test" of the database at path.
+double AppendSeconds(const std::string& path, const char* password, int rows) {
+  jet::OpenOptions options;
+  options.password = password;
+  options.read_only = false;
+  std::unique_ptr<jet::Database> db;
+  std::unique_ptr<jet::TableWriter> writer;
+  jet::Status s = jet::Database::Open(path, options, &db);
+  if (s.ok()) s = jet::TableWriter::Open(db.get(), "test", &writer);
+  auto t = Clock::now();
+  for (int n = 0; s.ok() && n < rows; ++n) {
+    s = writer->InsertText(
+        {std::to_string(n), "value of row " + std::to_string(n) + " caf\xC3\xA9"});
+  }
+  const double secs = Since(t);
+  writer.reset();
+  if (s.ok() && db) s = db->Close();
+  if (!s.ok()) {
+    std::printf("append failed: %s\n", s.ToString().c_str());
+    return 0;
+  }
+  return secs;
+}
+
+void AppendBench(int rows) {
+  const char* shared = std::getenv("TQ_SHARED_DIR");
+  const std::string source = std::string(shared ? shared : "../shared") +
+                             "/corpus/jackcess/V2007/indexCursorTestV2007.accdb";
+  std::string plain;
+  if (!jet::ReadWholeFile(jet::Env::Default(), source, &plain).ok()) {
+    std::printf("append: skipped (no %s)\n", source.c_str());
+    return;
+  }
+  std::string encrypted = plain;
+  if (!jet::crypto::EncryptNewFile(kPassword, &encrypted).ok()) return;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tq_crypto_append_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  double secs[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string path = (dir / (k == 0 ? "plain.accdb" : "encrypted.accdb")).string();
+    if (!jet::WriteWholeFile(jet::Env::Default(), path, k == 0 ? plain : encrypted).ok()) break;
+    secs[k] = AppendSeconds(path, k == 0 ? "" : kPassword, rows);
+    if (secs[k] == 0) break;
+    std::printf(
+        "append %-10s %d rows through the table writer: %.3f s = %.0f rows/s, file %.1f MB\n",
+        k == 0 ? "plain" : "encrypted", rows, secs[k], rows / secs[k],
+        fs::file_size(path) / (1024.0 * 1024.0));
+  }
+  fs::remove_all(dir);
+  if (secs[0] > 0 && secs[1] > 0) {
+    std::printf("ratio encrypted/plain: append %.2f\n", secs[1] / secs[0]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,5 +305,6 @@ int main(int argc, char** argv) {
       "hash once (%.3f s)\n",
       e.read_s / p.read_s, e.write_s / p.write_s, e.open_s - p.open_s);
   RowScanBench(megabytes);
+  AppendBench(argc > 2 ? std::atoi(argv[2]) : 100000);
   return 0;
 }

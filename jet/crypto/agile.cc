@@ -197,13 +197,21 @@ Status AgileCodec::Iv(uint32_t page_no, size_t size, uint8_t* iv) {
   if (size % key_data_.block_size != 0) {
     return Status::InvalidArgument("An encrypted page must be a whole number of AES blocks.");
   }
-  uint8_t block[4];
-  PageBlockBytes(database_key_, page_no, block);
-  return AgilePageIv(&iv_digest_, key_data_.salt, block, key_data_.block_size, iv);
+  // A page's IV never changes; a writer encrypts the same few pages row after row.
+  IvSlot& slot = ivs_[page_no % kIvSlots];
+  if (slot.page != page_no) {
+    uint8_t block[4];
+    PageBlockBytes(database_key_, page_no, block);
+    slot.page = 0;
+    JET_RETURN_IF_ERROR(
+        AgilePageIv(&iv_digest_, key_data_.salt, block, key_data_.block_size, slot.iv));
+    slot.page = page_no;
+  }
+  std::copy(slot.iv, slot.iv + kAesBlockSize, iv);
+  return Status::OK();
 }
 
-Status AgileCodec::Decode(uint32_t page_no, char* page, size_t size) {
-  if (page_no == 0) return Status::OK();
+Status AgileCodec::DecodeInPlace(uint32_t page_no, char* page, size_t size) {
   uint8_t iv[kAesBlockSize];
   JET_RETURN_IF_ERROR(Iv(page_no, size, iv));
   return aes_.Decrypt(iv, AsBytes(page), size);

@@ -54,10 +54,10 @@ class AgileCodec final : public PageCodec {
   static Status Create(const SecretBytes& password, uint32_t database_key, AgileDescriptor* d,
                        std::unique_ptr<PageCodec>* out);
 
-  Status Decode(uint32_t page_no, char* page, size_t size) override;
   std::string_view Name() const override { return name_; }
 
  protected:
+  Status DecodeInPlace(uint32_t page_no, char* page, size_t size) override;
   Status EncodeInPlace(uint32_t page_no, char* page, size_t size) override;
 
  private:
@@ -69,6 +69,12 @@ class AgileCodec final : public PageCodec {
   uint32_t database_key_;
   AesCbc aes_;
   Digest iv_digest_;  // reused for every page's IV
+  struct IvSlot {
+    uint32_t page = 0;  // 0: empty
+    uint8_t iv[kAesBlockSize];
+  };
+  static constexpr size_t kIvSlots = 256;
+  IvSlot ivs_[kIvSlots];
   std::string name_;
 };
 

@@ -14,8 +14,7 @@ void PageBlockBytes(uint32_t database_key, uint32_t page_no, uint8_t out[4]) {
 
 JetRc4Codec::~JetRc4Codec() { Wipe(&database_key_, sizeof(database_key_)); }
 
-Status JetRc4Codec::Decode(uint32_t page_no, char* page, size_t size) {
-  if (page_no == 0) return Status::OK();
+Status JetRc4Codec::DecodeInPlace(uint32_t page_no, char* page, size_t size) {
   SecretArray<4> key;
   PageBlockBytes(database_key_, page_no, key.data);
   Rc4Apply(key.data, key.size(), AsBytes(page), size);

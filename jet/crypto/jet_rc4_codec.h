@@ -22,13 +22,13 @@ class JetRc4Codec final : public PageCodec {
   explicit JetRc4Codec(uint32_t database_key) : database_key_(database_key) {}
   ~JetRc4Codec() override;
 
-  Status Decode(uint32_t page_no, char* page, size_t size) override;
   std::string_view Name() const override { return "Jet RC4"; }
 
  protected:
+  Status DecodeInPlace(uint32_t page_no, char* page, size_t size) override;
   // RC4 is its own inverse.
   Status EncodeInPlace(uint32_t page_no, char* page, size_t size) override {
-    return Decode(page_no, page, size);
+    return DecodeInPlace(page_no, page, size);
   }
 
  private:

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/page_codec.h"
@@ -25,14 +26,10 @@ namespace jet::crypto {
 class PageCodec : public jet::PageCodec {
  public:
   // Stored form to plain form, in place; `size` is the whole page.
-  Status Decode(uint32_t page_no, char* page, size_t size) override = 0;
+  Status Decode(uint32_t page_no, char* page, size_t size) final;
 
   // Plain form to stored form; `plain` and `out` may be the same buffer.
-  Status Encode(uint32_t page_no, const char* plain, char* out, size_t size) final {
-    if (out != plain) std::memcpy(out, plain, size);
-    if (page_no == 0) return Status::OK();
-    return EncodeInPlace(page_no, out, size);
-  }
+  Status Encode(uint32_t page_no, const char* plain, char* out, size_t size) final;
 
   // A short name for the scheme: "none", "Jet RC4", "RC4 CryptoAPI 128-bit",
   // "Agile AES-256/SHA512".
@@ -41,18 +38,33 @@ class PageCodec : public jet::PageCodec {
   virtual bool IsIdentity() const { return false; }
 
  protected:
-  // Plain to stored in place, for a page other than page 0.
+  // Stored to plain and plain to stored in place, for a page other than page 0.
+  virtual Status DecodeInPlace(uint32_t page_no, char* page, size_t size) = 0;
   virtual Status EncodeInPlace(uint32_t page_no, char* page, size_t size) = 0;
+
+ private:
+  // The last stored and plain forms of a few pages. A writer reads back the pages it
+  // has just written (data page, index leaf, usage maps, table definition) row after
+  // row; when the stored bytes are still the same, the plain form is known without
+  // running the cipher. Comparing the stored bytes keeps this exact even when another
+  // program changed the file.
+  struct Slot {
+    uint32_t page = 0;  // 0: empty (page 0 never passes through a cipher)
+    std::string stored;
+    std::string plain;
+  };
+  static constexpr size_t kSlots = 64;
+  Slot slots_[kSlots];
 };
 
 // The codec of unencrypted files.
 class IdentityCodec final : public PageCodec {
  public:
-  Status Decode(uint32_t, char*, size_t) override { return Status::OK(); }
   std::string_view Name() const override { return "none"; }
   bool IsIdentity() const override { return true; }
 
  protected:
+  Status DecodeInPlace(uint32_t, char*, size_t) override { return Status::OK(); }
   Status EncodeInPlace(uint32_t, char*, size_t) override { return Status::OK(); }
 };
 

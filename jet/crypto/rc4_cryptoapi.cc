@@ -83,8 +83,7 @@ Status Rc4CryptoApiCodec::Open(const BinaryDescriptor& d, uint32_t database_key,
   return Status::OK();
 }
 
-Status Rc4CryptoApiCodec::Decode(uint32_t page_no, char* page, size_t size) {
-  if (page_no == 0) return Status::OK();
+Status Rc4CryptoApiCodec::DecodeInPlace(uint32_t page_no, char* page, size_t size) {
   uint8_t block[4];
   PageBlockBytes(database_key_, page_no, block);
   SecretBytes key;

@@ -33,13 +33,13 @@ class Rc4CryptoApiCodec final : public PageCodec {
   static Status Open(const BinaryDescriptor& descriptor, uint32_t database_key,
                      const SecretBytes& password, std::unique_ptr<PageCodec>* out);
 
-  Status Decode(uint32_t page_no, char* page, size_t size) override;
   std::string_view Name() const override { return name_; }
 
  protected:
+  Status DecodeInPlace(uint32_t page_no, char* page, size_t size) override;
   // RC4 is its own inverse.
   Status EncodeInPlace(uint32_t page_no, char* page, size_t size) override {
-    return Decode(page_no, page, size);
+    return DecodeInPlace(page_no, page, size);
   }
 
  private:

@@ -182,5 +182,34 @@ TEST(OpenCodecTest, ShortOrForeignHeaderPagesAreRefused) {
   EXPECT_TRUE(OpenCodec(junk.data(), junk.size(), std::string_view(""), &codec).IsCorruption());
 }
 
+// Codecs remember the last stored and plain form of recent pages. What another program
+// wrote in between must still decode to its own content, never to the remembered one.
+TEST(OpenCodecTest, RememberedPagesNeverHideOtherWrites) {
+  for (const EncryptedFile& f : kEncryptedFiles) {
+    if (std::string_view(f.codec) == "none") continue;
+    std::vector<uint8_t> file;
+    if (!testing::LoadCorpusFile(f.rel, &file)) continue;
+    std::unique_ptr<PageCodec> ours, theirs;
+    ASSERT_TRUE(OpenCodec(file.data(), file.size(), std::string_view(f.password), &ours).ok());
+    ASSERT_TRUE(OpenCodec(file.data(), file.size(), std::string_view(f.password), &theirs).ok());
+    const uint32_t page = 7;
+    std::vector<uint8_t> a(f.page_size, 0xA1), b(f.page_size, 0xA1), stored_a(f.page_size),
+        stored_b(f.page_size);
+    b[0] = 0xB2;  // one byte apart
+    ASSERT_TRUE(ours->Encode(page, Chars(a), Chars(stored_a), f.page_size).ok());
+    ASSERT_TRUE(theirs->Encode(page, Chars(b), Chars(stored_b), f.page_size).ok());
+    std::vector<uint8_t> read = stored_b;
+    ASSERT_TRUE(ours->Decode(page, Chars(read), read.size()).ok());
+    EXPECT_EQ(read, b) << f.rel;
+    read = stored_a;
+    ASSERT_TRUE(ours->Decode(page, Chars(read), read.size()).ok());
+    EXPECT_EQ(read, a) << f.rel;
+    // The same plain page under another page number is other bytes.
+    std::vector<uint8_t> other(f.page_size);
+    ASSERT_TRUE(ours->Encode(page + 64, Chars(a), Chars(other), f.page_size).ok());
+    EXPECT_NE(other, stored_a) << f.rel;
+  }
+}
+
 }  // namespace
 }  // namespace jet::crypto
