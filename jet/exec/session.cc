@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "jet/create.h"
 #include "sql/parser.h"
 
 namespace jet {
@@ -82,9 +83,64 @@ Status Session::RunInsert(const sql::Insert& insert) {
                               "\" is not possible yet: this engine cannot write rows.");
 }
 
+namespace {
+
+// The stored column type of a statement's column type.
+ColumnType StoredType(sql::ColumnType type) {
+  switch (type) {
+    case sql::ColumnType::kBoolean:
+      return ColumnType::kBoolean;
+    case sql::ColumnType::kByte:
+      return ColumnType::kByte;
+    case sql::ColumnType::kInteger16:
+      return ColumnType::kInt;
+    case sql::ColumnType::kInteger32:
+    case sql::ColumnType::kAutoIncrement:
+      return ColumnType::kLong;
+    case sql::ColumnType::kCurrency:
+      return ColumnType::kMoney;
+    case sql::ColumnType::kSingle:
+      return ColumnType::kFloat;
+    case sql::ColumnType::kDouble:
+      return ColumnType::kDouble;
+    case sql::ColumnType::kDateTime:
+      return ColumnType::kDateTime;
+    case sql::ColumnType::kText:
+      return ColumnType::kText;
+    case sql::ColumnType::kMemo:
+      return ColumnType::kMemo;
+    case sql::ColumnType::kBinary:
+      return ColumnType::kBinary;
+    case sql::ColumnType::kLongBinary:
+      return ColumnType::kOle;
+    case sql::ColumnType::kGuid:
+      return ColumnType::kGuid;
+    case sql::ColumnType::kDecimal:
+      return ColumnType::kNumeric;
+  }
+  return ColumnType::kText;
+}
+
+}  // namespace
+
 Status Session::RunCreateTable(const sql::CreateTable& create) {
-  return Status::NotSupported("The table \"" + std::string(create.table) +
-                              "\" cannot be created: this engine cannot create tables yet.");
+  TableSpec spec;
+  spec.name.assign(create.table);
+  spec.columns.reserve(create.columns.size());
+  for (const sql::ColumnDef& c : create.columns) {
+    if (c.type == sql::ColumnType::kDecimal || c.not_null) {
+      return Status::NotSupported("The column \"" + std::string(c.name) + "\" of \"" + spec.name +
+                                  "\" asks for " + (c.not_null ? "NOT NULL" : "a Decimal type") +
+                                  ", which new tables cannot have yet.");
+    }
+    ColumnSpec& column = spec.columns.emplace_back();
+    column.name.assign(c.name);
+    column.type = StoredType(c.type);
+    column.size = c.length;
+    column.autonumber = c.type == sql::ColumnType::kAutoIncrement;
+    if (c.primary_key) spec.primary_key.emplace_back(c.name);
+  }
+  return CreateTable(db_.get(), spec);
 }
 
 void ToResultCell(const Value& v, ResultCell* cell) {
