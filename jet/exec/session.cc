@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "jet/create.h"
+#include "jet/table_writer.h"
 #include "sql/parser.h"
 
 namespace jet {
@@ -79,8 +80,56 @@ Status Session::RunSelect(const sql::Select& select, ResultSet* result, size_t m
 }
 
 Status Session::RunInsert(const sql::Insert& insert) {
-  return Status::NotSupported("Adding rows to \"" + std::string(insert.table) +
-                              "\" is not possible yet: this engine cannot write rows.");
+  // The import sends thousands of rows to one table: its writer is kept between calls.
+  if (!writer_ || CompareNames(writer_->table().name, insert.table) != 0) {
+    writer_.reset();
+    Status s = TableWriter::Open(db_.get(), insert.table, &writer_);
+    if (!s.ok()) {
+      if (s.IsNotFound()) {
+        return Status::NotFound(
+            "The database has no table named \"" + std::string(insert.table) + "\".", 3078);
+      }
+      return s;
+    }
+  }
+  const TableDef& table = writer_->table();
+  const size_t targets = insert.columns.empty() ? table.columns.size() : insert.columns.size();
+  if (insert.values.size() != targets) {
+    return Status::InvalidArgument(
+        "The statement gives " + std::to_string(insert.values.size()) + " values for " +
+            std::to_string(targets) + " columns of \"" + table.name + "\".",
+        3346);
+  }
+  row_.assign(table.columns.size(), Value::Null());
+  for (size_t k = 0; k < insert.values.size(); ++k) {
+    size_t column = k;
+    if (!insert.columns.empty()) {
+      column = table.columns.size();
+      for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (CompareNames(table.columns[i].name, insert.columns[k]) == 0) column = i;
+      }
+      if (column == table.columns.size()) {
+        return Status::NotFound("The table \"" + table.name + "\" has no column named \"" +
+                                    std::string(insert.columns[k]) + "\".",
+                                3265);
+      }
+    }
+    const sql::Value& v = insert.values[k];
+    switch (v.kind) {
+      case sql::ValueKind::kNull:
+        row_[column] = Value::Null();
+        break;
+      case sql::ValueKind::kBoolean:
+        row_[column] = Value::Boolean(v.boolean);
+        break;
+      case sql::ValueKind::kText:
+      case sql::ValueKind::kNumber:
+        // Converted to the column's type by the writer, as the engine converts text.
+        row_[column] = Value::Bytes(ValueKind::kText, v.text);
+        break;
+    }
+  }
+  return writer_->Insert(row_);
 }
 
 namespace {
@@ -124,6 +173,7 @@ ColumnType StoredType(sql::ColumnType type) {
 }  // namespace
 
 Status Session::RunCreateTable(const sql::CreateTable& create) {
+  writer_.reset();  // the catalogue changes under it
   TableSpec spec;
   spec.name.assign(create.table);
   spec.columns.reserve(create.columns.size());

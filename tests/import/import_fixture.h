@@ -13,47 +13,15 @@
 #include <QTemporaryDir>
 
 #include "app/scripted_ui_host.h"
+#include "import/batch_hosts.h"
 #include "import/import_run.h"
 
 namespace tq {
 
-class ScriptedFiles : public FileListSource {
- public:
-  QStringList paths;
-  int count() const override { return static_cast<int>(paths.size()); }
-  QString path(int position) const override { return paths.at(position - 1); }
-};
-
-class ScriptedTables : public TableListHost {
- public:
-  QStringList items;
-  int selected = -1;
-  QStringList entries() const override { return items; }
-  bool hasSelection() const override { return selected >= 0 && selected < items.size(); }
-  QString selectedText() const override { return hasSelection() ? items[selected] : QString(); }
-  void addAtTop(const QString& name) override {
-    items.prepend(name);
-    if (selected >= 0) ++selected;
-  }
-};
-
-class FixedOptions : public ImportOptionsReader {
- public:
-  ImportOptions options;
-  ImportOptions readImportOptions() override {
-    ImportOptions o = options;
-    o.separator = ResolveSeparator(o.separatorChoice, o.otherSeparatorText);
-    return o;
-  }
-};
-
-class FixedSelection : public access_module::DatabaseSelection {
- public:
-  QString path;
-  QString password;
-  QString databasePath() const override { return path; }
-  QString databasePassword() const override { return password; }
-};
+using ScriptedFiles = FileListOfPaths;
+using ScriptedTables = TableListInMemory;
+using FixedOptions = FixedImportOptions;
+using FixedSelection = FixedDatabaseSelection;
 
 class ImportRunTestBase : public ::testing::Test {
  protected:

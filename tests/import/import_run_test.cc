@@ -47,7 +47,11 @@ TEST_F(ImportRunTest, PreconditionsStopTheRunBeforeAnyFileIsTouched) {
       {false, ImportMode::kCreateNewTable, "NewTable[counter]", {}, -1, "No files added."},
       {true, ImportMode::kAppendToExistingTable, "x", {"Table1"}, -1, "Please select a table."},
       {true, ImportMode::kCreateNewTable, "Orders", {"orders"}, -1, "Table name already exists."},
-      {true, ImportMode::kCreateNewTable, "NewTable[counter]", {"NEWTABLE[COUNTER]"}, -1,
+      {true,
+       ImportMode::kCreateNewTable,
+       "NewTable[counter]",
+       {"NEWTABLE[COUNTER]"},
+       -1,
        "Table name already exists."},
   };
   for (const Case& c : cases) {
@@ -79,8 +83,8 @@ TEST_F(ImportRunTest, FilesWhoseTablesAreListedAreSkipped) {
   EXPECT_EQ(s.rowsStored, 0);
   // Each file still opened its connection (the database is missing: one report each).
   EXPECT_EQ(s.reports, 2);
-  EXPECT_EQ(pointer_.history, QList<int>({kPointerBusy, kPointerDefault, kPointerBusy,
-                                          kPointerDefault}));
+  EXPECT_EQ(pointer_.history,
+            QList<int>({kPointerBusy, kPointerDefault, kPointerBusy, kPointerDefault}));
 }
 
 TEST_F(ImportRunTest, AppendMismatchShowsTheMessageAndTheRunGoesOn) {

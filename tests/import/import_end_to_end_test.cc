@@ -1,0 +1,196 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The import run end to end: real text files into real databases (new ones made by the
+// engine and copies of Access-made ones), read back by the engine and by the independent
+// readers, and structurally checked after every run.
+
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check_file.h"
+#include "exec/session.h"
+#include "import_fixture.h"
+#include "jet/create.h"
+#include "readers.h"
+
+namespace tq {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class ImportEndToEndTest : public ImportRunTestBase,
+                           public ::testing::WithParamInterface<const char*> {
+ protected:
+  // A new empty database with the given extension, made by the engine.
+  QString NewDatabase(const char* extension) {
+    const QString path = dir_.filePath(QStringLiteral("target.") + QLatin1String(extension));
+    jet::NewDatabaseOptions options;
+    jet::FileFormat format;
+    EXPECT_TRUE(jet::FormatForPath(path.toStdString(), &format).ok());
+    options.format = format;
+    const jet::Status s = jet::CreateDatabase(path.toStdString(), options);
+    EXPECT_TRUE(s.ok()) << s.ToString();
+    return path;
+  }
+
+  // Column names and rows of a table as the engine reads them.
+  Rows Select(const QString& table, std::vector<std::string>* columns = nullptr) {
+    std::unique_ptr<jet::Session> session;
+    jet::OpenOptions options;
+    options.read_only = true;
+    jet::Status s = jet::Session::Open(database_.path.toStdString(), options, &session);
+    EXPECT_TRUE(s.ok()) << s.ToString();
+    if (!s.ok()) return {};
+    jet::ResultSet result;
+    s = session->Execute("SELECT * FROM [" + table.toStdString() + "]", &result);
+    EXPECT_TRUE(s.ok()) << s.ToString();
+    if (columns) *columns = result.columns;
+    Rows rows;
+    for (const auto& r : result.rows) {
+      std::vector<std::string>& out = rows.emplace_back();
+      for (const jet::ResultCell& c : r)
+        out.push_back(c.kind == jet::ValueKind::kNull ? "<null>" : c.text);
+    }
+    return rows;
+  }
+
+  // The file holds together and the independent readers read what the engine reads.
+  void ExpectSoundFile() {
+    EXPECT_TRUE(test::CheckFile(database_.path.toStdString()));
+    std::string report;
+    if (!conformance::ReadersAvailable(&report)) {
+      std::printf("independent readers unavailable: %s\n", report.c_str());
+      return;
+    }
+    EXPECT_TRUE(conformance::ReadersAgree(database_.path.toStdString(), "", "", &report)) << report;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImportEndToEndTest, ::testing::Values("mdb", "accdb"));
+
+TEST_P(ImportEndToEndTest, DefaultOptionsGiveOneTablePerFile) {
+  database_.path = NewDatabase(GetParam());
+  files_.paths = {
+      WriteText("people.txt", "Name, State\r\nO'Brien, NH\r\nZoë \"Z\" Ng, \r\n"),
+      WriteText("cities.txt", "City, Country, Size\nKøbenhavn, DK, 1.3\nLeeds, UK, 0.8"),
+      WriteText("one.txt", "Only\nx\n")};
+  const ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.") << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(s.rowsStored, 5);
+  EXPECT_EQ(s.reports, 0) << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(tables_.items, (QStringList{"NewTable3", "NewTable2", "NewTable1"}));
+
+  std::vector<std::string> columns;
+  EXPECT_EQ(Select("NewTable1", &columns), (Rows{{"O'Brien", "NH"}, {"Zoë Z Ng", ""}}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"Name", "State"}));
+  // The last line has no line break and still arrives.
+  EXPECT_EQ(Select("NewTable2", &columns),
+            (Rows{{"København", "DK", "1.3"}, {"Leeds", "UK", "0.8"}}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"City", "Country", "Size"}));
+  EXPECT_EQ(Select("NewTable3"), (Rows{{"x"}}));
+  ExpectSoundFile();
+}
+
+TEST_P(ImportEndToEndTest, NamingByFileNameByFixedPrefixAndByTypedColumns) {
+  database_.path = NewDatabase(GetParam());
+  options_.options.tableNaming = TableNaming::kFileName;
+  options_.options.columnNames = ColumnNames::kUserSpecified;
+  options_.options.separatorChoice = SeparatorChoice::kComma;
+  input_.answers = {"First", "Second"};
+  files_.paths = {WriteText("Sales 2021.csv", "a,b\nc,d\n"), WriteText("more.csv", "e,f\n")};
+  ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.") << MessageTexts().join("|").toStdString();
+  // Typed names are asked once and reused for the next file with as many fields.
+  EXPECT_EQ(input_.prompts,
+            (QStringList{"Enter name for column #1:", "Enter name for column #2:"}));
+  std::vector<std::string> columns;
+  EXPECT_EQ(Select("Sales2021", &columns), (Rows{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(Select("more", &columns), (Rows{{"e", "f"}}));
+
+  // A prefix without "[counter]" names every table alike: the later files append to the
+  // table the first one created in this run.
+  options_.options = ImportOptions();
+  options_.options.tablePrefix = QStringLiteral("Batch");
+  files_.paths = {WriteText("p.txt", "k, v\n1, 2\n"), WriteText("q.txt", "k, v\n3, 4\n")};
+  s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.") << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(Select("Batch"), (Rows{{"1", "2"}, {"3", "4"}}));
+  ExpectSoundFile();
+}
+
+TEST_P(ImportEndToEndTest, AppendHonoursTheFirstLineRuleAndSkipsAMismatchingFile) {
+  database_.path = NewDatabase(GetParam());
+  files_.paths = {WriteText("base.txt", "Name, City\nAnn, Oslo\n")};
+  ASSERT_EQ(RunImport().finalMessage, "Done.");
+
+  options_.options.mode = ImportMode::kAppendToExistingTable;
+  tables_.selected = tables_.items.indexOf("NewTable1");
+  files_.paths = {WriteText("two.txt", "Bo, Rome\nCy, Lima\n"), WriteText("three.txt", "x, y, z\n"),
+                  WriteText("short.txt", "Di\nEd, Riga, extra\n")};
+  ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.");
+  ASSERT_EQ(messages_.shown.size(), 3) << MessageTexts().join("|").toStdString();
+  EXPECT_TRUE(messages_.shown[1].text.startsWith(
+      "The columns in the text file and the columns in the table must be identical."));
+  // Without the first-line rule every line is a row; short lines are completed, long ones cut.
+  EXPECT_EQ(Select("NewTable1"),
+            (Rows{{"Ann", "Oslo"}, {"Bo", "Rome"}, {"Cy", "Lima"}, {"Di", ""}, {"Ed", "Riga"}}));
+
+  options_.options.ignoreFirstLine = CheckState::kChecked;
+  files_.paths = {WriteText("headed.txt", "Name, City\nFay, Kyiv\n")};
+  s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.");
+  EXPECT_EQ(Select("NewTable1").back(), (std::vector<std::string>{"Fay", "Kyiv"}));
+  EXPECT_EQ(Select("NewTable1").size(), 6u);
+  ExpectSoundFile();
+}
+
+TEST_P(ImportEndToEndTest, FailingRowsAreReportedWithinBoundsAndTheOthersStored) {
+  database_.path = NewDatabase(GetParam());
+  QByteArray text = "Code, Note\n";
+  const QByteArray tooLong(300, 'x');
+  for (int i = 0; i < 10; ++i)
+    text += "ok" + QByteArray::number(i) + ", " + (i % 2 ? tooLong : "fine") + "\n";
+  files_.paths = {WriteText("mixed.txt", text)};
+  const ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.");
+  EXPECT_EQ(s.rowsStored, 5);
+  EXPECT_EQ(s.rowsFailed, 5);
+  // Three reports one by one, then one that sums up the rest.
+  EXPECT_EQ(s.reports, ImportRun::kReportsPerFile + 1) << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(Select("NewTable1").size(), 5u);
+  ExpectSoundFile();
+}
+
+class ImportIntoAccessFileTest : public ImportRunTestBase {};
+
+TEST_F(ImportIntoAccessFileTest, LettersInANumberColumnAreRefusedRowByRow) {
+  database_.path = CopyCorpus("jackcess/V2000/testV2000.mdb");
+  if (database_.path.isEmpty()) GTEST_SKIP() << "corpus absent";
+  // Table1: two text columns, then Byte, Integer, Long, Double, Date, Currency, Yes/No.
+  options_.options.mode = ImportMode::kAppendToExistingTable;
+  options_.options.separatorChoice = SeparatorChoice::kComma;
+  tables_.items = {"Table1"};
+  tables_.selected = 0;
+  files_.paths = {WriteText("rows.txt",
+                            "p,q,1,2,3,4.5,2021-08-31,1.25,yes\n"
+                            "p,q,1,two,3,4.5,2021-08-31,1.25,no\n"
+                            "r,s,7,8,9,1.5,1999-12-31 23:59:59,-3,0\n")};
+  const ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.");
+  EXPECT_EQ(s.rowsStored, 2);
+  EXPECT_EQ(s.rowsFailed, 1);
+  ASSERT_EQ(s.reports, 1) << MessageTexts().join("|").toStdString();
+  EXPECT_TRUE(messages_.shown[0].text.contains("two")) << messages_.shown[0].text.toStdString();
+  EXPECT_TRUE(test::CheckFile(database_.path.toStdString()));
+  std::string report;
+  if (conformance::ReadersAvailable(&report)) {
+    EXPECT_TRUE(conformance::ReadersAgree(database_.path.toStdString(), "", "", &report)) << report;
+  }
+}
+
+}  // namespace
+}  // namespace tq
