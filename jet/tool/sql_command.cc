@@ -2,6 +2,7 @@
 
 #include "sql_command.h"
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -26,6 +27,17 @@ void AppendJsonString(std::string_view s, std::string* out) {
     }
   }
   out->push_back('"');
+}
+
+bool StartsWithSelect(std::string_view statement) {
+  size_t i = 0;
+  while (i < statement.size() && std::isspace(static_cast<unsigned char>(statement[i]))) ++i;
+  static constexpr std::string_view kSelect = "select";
+  if (statement.size() - i < kSelect.size()) return false;
+  for (size_t k = 0; k < kSelect.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(statement[i + k])) != kSelect[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,6 +98,12 @@ int RunSqlCommand(const std::vector<std::string>& arguments, std::FILE* out, std
   if (file.empty() || statements.empty()) {
     std::fprintf(err, "usage: jetdb sql [--password P] FILE STATEMENT...\n");
     return 2;
+  }
+  // Open for writing only when some statement may write, so that queries work on
+  // read-only files too.
+  options.read_only = true;
+  for (const std::string& statement : statements) {
+    if (!StartsWithSelect(statement)) options.read_only = false;
   }
   std::unique_ptr<jet::Session> session;
   jet::Status s = jet::Session::Open(file, options, &session);

@@ -36,6 +36,8 @@ const kReaderModes = {
     overflowRowOrder: true,
     // mdb-json prints nothing for these types.
     undecodable: ['BIG_INT', 'EXT_DATE_TIME'],
+    // A zero-length text is left out of mdb-json's row, like a null.
+    emptyTextAsNull: true,
   },
 };
 
@@ -50,7 +52,8 @@ export function modeFor(readers) {
     if (!def) throw new Error(`unknown reader mode ${r} (known: ${Object.keys(kReaderModes).join(', ')})`);
     for (const s of def.skip ?? []) m.skip.add(s);
     for (const t of def.undecodable ?? []) m.undecodable.add(t);
-    for (const k of ['dateSeconds', 'datesBefore1900', 'nonBmpAsQuestionMarks', 'overflowRowOrder']) {
+    for (const k of ['dateSeconds', 'datesBefore1900', 'nonBmpAsQuestionMarks', 'overflowRowOrder',
+                     'emptyTextAsNull']) {
       if (def[k]) m[k] = true;
     }
     m.doubleRelTol = Math.max(m.doubleRelTol, def.doubleRelTol ?? 0);
@@ -82,6 +85,10 @@ function compareValue(type, e, a, mode) {
   if (mode.undecodable.has(type)) return null;
   if (a !== null && typeof a === 'object' && a.unreadable) return 'reader could not decode the value';
   if (e !== null && typeof e === 'object' && e.unreadable) return 'expected side could not decode the value';
+  if (mode.emptyTextAsNull && (type === 'TEXT' || type === 'MEMO') &&
+      (e === '' || e === null) && (a === '' || a === null)) {
+    return null;
+  }
   if (e === null || a === null) return e === a ? null : 'null vs non-null';
   switch (type) {
     case 'FLOAT':

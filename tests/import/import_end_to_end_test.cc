@@ -98,7 +98,8 @@ TEST_P(ImportEndToEndTest, NamingByFileNameByFixedPrefixAndByTypedColumns) {
   options_.options.tableNaming = TableNaming::kFileName;
   options_.options.columnNames = ColumnNames::kUserSpecified;
   options_.options.separatorChoice = SeparatorChoice::kComma;
-  input_.answers = {"First", "Second"};
+  input_.answers << "First"
+                 << "Second";
   files_.paths = {WriteText("Sales 2021.csv", "a,b\nc,d\n"), WriteText("more.csv", "e,f\n")};
   ImportRunSummary s = RunImport();
   EXPECT_EQ(s.finalMessage, "Done.") << MessageTexts().join("|").toStdString();
@@ -106,7 +107,7 @@ TEST_P(ImportEndToEndTest, NamingByFileNameByFixedPrefixAndByTypedColumns) {
   EXPECT_EQ(input_.prompts,
             (QStringList{"Enter name for column #1:", "Enter name for column #2:"}));
   std::vector<std::string> columns;
-  EXPECT_EQ(Select("Sales2021", &columns), (Rows{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(Select("Sales 2021", &columns), (Rows{{"a", "b"}, {"c", "d"}}));
   EXPECT_EQ(columns, (std::vector<std::string>{"First", "Second"}));
   EXPECT_EQ(Select("more", &columns), (Rows{{"e", "f"}}));
 
@@ -128,23 +129,29 @@ TEST_P(ImportEndToEndTest, AppendHonoursTheFirstLineRuleAndSkipsAMismatchingFile
 
   options_.options.mode = ImportMode::kAppendToExistingTable;
   tables_.selected = tables_.items.indexOf("NewTable1");
+  messages_.shown.clear();
   files_.paths = {WriteText("two.txt", "Bo, Rome\nCy, Lima\n"), WriteText("three.txt", "x, y, z\n"),
-                  WriteText("short.txt", "Di\nEd, Riga, extra\n")};
+                  WriteText("ragged.txt", "Di, Bern\nEd\nFe, Riga, extra\n")};
   ImportRunSummary s = RunImport();
   EXPECT_EQ(s.finalMessage, "Done.");
-  ASSERT_EQ(messages_.shown.size(), 3) << MessageTexts().join("|").toStdString();
-  EXPECT_TRUE(messages_.shown[1].text.startsWith(
+  // The first line of a file decides whether it fits the table.
+  ASSERT_EQ(messages_.shown.size(), 2) << MessageTexts().join("|").toStdString();
+  EXPECT_TRUE(messages_.shown[0].text.startsWith(
       "The columns in the text file and the columns in the table must be identical."));
   // Without the first-line rule every line is a row; short lines are completed, long ones cut.
-  EXPECT_EQ(Select("NewTable1"),
-            (Rows{{"Ann", "Oslo"}, {"Bo", "Rome"}, {"Cy", "Lima"}, {"Di", ""}, {"Ed", "Riga"}}));
+  EXPECT_EQ(Select("NewTable1"), (Rows{{"Ann", "Oslo"},
+                                       {"Bo", "Rome"},
+                                       {"Cy", "Lima"},
+                                       {"Di", "Bern"},
+                                       {"Ed", ""},
+                                       {"Fe", "Riga"}}));
 
   options_.options.ignoreFirstLine = CheckState::kChecked;
   files_.paths = {WriteText("headed.txt", "Name, City\nFay, Kyiv\n")};
   s = RunImport();
   EXPECT_EQ(s.finalMessage, "Done.");
   EXPECT_EQ(Select("NewTable1").back(), (std::vector<std::string>{"Fay", "Kyiv"}));
-  EXPECT_EQ(Select("NewTable1").size(), 6u);
+  EXPECT_EQ(Select("NewTable1").size(), 7u);
   ExpectSoundFile();
 }
 
@@ -162,6 +169,32 @@ TEST_P(ImportEndToEndTest, FailingRowsAreReportedWithinBoundsAndTheOthersStored)
   // Three reports one by one, then one that sums up the rest.
   EXPECT_EQ(s.reports, ImportRun::kReportsPerFile + 1) << MessageTexts().join("|").toStdString();
   EXPECT_EQ(Select("NewTable1").size(), 5u);
+  ExpectSoundFile();
+}
+
+TEST_P(ImportEndToEndTest, TheProgramsOwnStatementTextsReadBackEverywhere) {
+  database_.path = NewDatabase(GetParam());
+  std::unique_ptr<jet::Session> session;
+  jet::OpenOptions options;
+  options.read_only = false;
+  ASSERT_TRUE(jet::Session::Open(database_.path.toStdString(), options, &session).ok());
+  for (const char* sql : {"CREATE TABLE `NewTable1`(`Name` VARCHAR, `State` VARCHAR);",
+                          "CREATE TABLE `T`(`A` VARCHAR, `B` VARCHAR, `C` VARCHAR);",
+                          "INSERT INTO `T` VALUES('O''Brien','NH','');",
+                          "INSERT INTO [T] (C, A) VALUES('third', 'first');"}) {
+    const jet::Status s = session->Execute(sql);
+    EXPECT_TRUE(s.ok()) << sql << ": " << s.ToString();
+  }
+  // Wrong value counts and unknown tables or columns are refused with Access's numbers.
+  EXPECT_EQ(session->Execute("INSERT INTO `T` VALUES('a','b');").number(), 3346);
+  EXPECT_EQ(session->Execute("INSERT INTO `Nope` VALUES('a');").number(), 3078);
+  EXPECT_EQ(session->Execute("INSERT INTO `T` (Z) VALUES('a');").number(), 3265);
+  session.reset();
+
+  std::vector<std::string> columns;
+  EXPECT_EQ(Select("T", &columns), (Rows{{"O'Brien", "NH", ""}, {"first", "<null>", "third"}}));
+  EXPECT_TRUE(Select("NewTable1", &columns).empty());
+  EXPECT_EQ(columns, (std::vector<std::string>{"Name", "State"}));
   ExpectSoundFile();
 }
 
