@@ -2,7 +2,13 @@
 
 #include "crypto/page_codec.h"
 
+#include "crypto/secret.h"
+
 namespace jet::crypto {
+
+PageCodec::~PageCodec() {
+  for (Slot& slot : slots_) Wipe(slot.plain.data(), slot.plain.size());
+}
 
 Status PageCodec::Decode(uint32_t page_no, char* page, size_t size) {
   if (page_no == 0) return Status::OK();

@@ -25,6 +25,8 @@ namespace jet::crypto {
 
 class PageCodec : public jet::PageCodec {
  public:
+  ~PageCodec() override;  // overwrites the remembered plain pages
+
   // Stored form to plain form, in place; `size` is the whole page.
   Status Decode(uint32_t page_no, char* page, size_t size) final;
 

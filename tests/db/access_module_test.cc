@@ -104,19 +104,27 @@ TEST_F(AccessModuleTest, MissingFileLeavesTheListAsItWas) {
   EXPECT_FALSE(GetAccessTables(registry_, sel_, sel_.path).has_value());
 }
 
+// A database password (.mdb) and the passwords of encrypted .accdb files alike.
 TEST_F(AccessModuleTest, WrongPasswordIsReportedAtStep102AndEmptiesTheList) {
-  const QString db = Copy(QStringLiteral("mdb-reader/password/data/V2000_with-password.mdb"));
-  Fill(db, QStringLiteral("not-it"));
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].location, "Access.AddTablesToAccessListbox");
-  EXPECT_EQ(reports_[0].line, 102);
-  EXPECT_FALSE(reports_[0].description.isEmpty());
-  EXPECT_TRUE(box_.items.isEmpty());
+  for (const char* file : {"mdb-reader/password/data/V2000_with-password.mdb",
+                           "mdb-reader/password/data/V2010_with-password.accdb",
+                           "mdb-reader/encryption/data/office-agile-4.2.accdb"}) {
+    SCOPED_TRACE(file);
+    const QString db = Copy(QString::fromLatin1(file));
+    box_ = RecordingListBox();
+    reports_.clear();
+    Fill(db, QStringLiteral("not-it"));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].location, "Access.AddTablesToAccessListbox");
+    EXPECT_EQ(reports_[0].line, 102);
+    EXPECT_FALSE(reports_[0].description.isEmpty());
+    EXPECT_TRUE(box_.items.isEmpty());
 
-  reports_.clear();
-  Fill(db, QStringLiteral("password"));
-  EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(box_.items, QStringList({"Table1"}));
+    reports_.clear();
+    Fill(db, QStringLiteral("password"));
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(box_.items, QStringList({"Table1"}));
+  }
 }
 
 // The parts, not the text, choose the file: a password that looks like another clause is
