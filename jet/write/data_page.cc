@@ -16,6 +16,14 @@ namespace {
 // The lowest row start on the page: where the free gap ends.
 uint32_t LowestRowStart(const Layout& layout, const char* page, uint32_t slots) {
   uint32_t table_end = layout.data_slots + 2 * slots;
+  if (slots == 0) return layout.page_size;
+  // Rows are packed from the end, so the last slot is normally the lowest.
+  uint16_t last = Get16(page + layout.data_slots + 2 * (slots - 1));
+  if (!(last & (kRowDeleted | kRowOverflow)) && (last & kRowOffsetMask) >= table_end) {
+    uint32_t prev = slots > 1 ? Get16(page + layout.data_slots + 2 * (slots - 2)) & kRowOffsetMask
+                              : layout.page_size;
+    if ((last & kRowOffsetMask) <= prev) return last & kRowOffsetMask;
+  }
   uint32_t lowest = layout.page_size;
   for (uint32_t i = 0; i < slots; ++i) {
     uint32_t off = Get16(page + layout.data_slots + 2 * i) & kRowOffsetMask;

@@ -129,15 +129,16 @@ Status RowEncoder::SetValues(const std::vector<Value>& values) {
     switch (col.type()) {
       case ColumnType::kText:
       case ColumnType::kMemo: {
-        utf16_.clear();
-        AppendUtf16FromUtf8(v.bytes(), &utf16_);
-        if (col.fixed()) {
+        if (!col.fixed()) {
+          EncodeStoredTextUtf8(v.bytes(), (col.ext_flags & kColumnCompressedUnicode) != 0, &f,
+                               &utf16_);
+        } else {
+          utf16_.clear();
+          AppendUtf16FromUtf8(v.bytes(), &utf16_);
           // Fixed-length text: plain UTF-16 filling the column, padded with spaces.
           f = utf16_.substr(0, col.length);
           while (f.size() + 2 <= col.length) f.append(" ", 2);
           f.resize(col.length, '\0');
-        } else {
-          EncodeStoredText(utf16_, (col.ext_flags & kColumnCompressedUnicode) != 0, &f);
         }
         break;
       }

@@ -3,6 +3,7 @@
 #include "write/text_encode.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/coding.h"
 
@@ -39,15 +40,22 @@ size_t CompressedSize(std::string_view utf16) {
 }  // namespace
 
 size_t AppendUtf16FromUtf8(std::string_view s, std::string* out) {
-  size_t units = 0;
+  // At most two bytes out per byte in; written through a pointer, trimmed at the end.
+  const size_t base = out->size();
+  out->resize(base + 2 * s.size());
+  char* o = out->data() + base;
+  char* const first = o;
+  auto put = [&o](uint32_t u) {
+    o[0] = static_cast<char>(u & 0xFF);
+    o[1] = static_cast<char>(u >> 8);
+    o += 2;
+  };
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
     uint8_t c = static_cast<uint8_t>(s[i]);
     if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-      out->push_back('\0');
-      ++units;
+      put(c);
       ++i;
       continue;
     }
@@ -75,16 +83,47 @@ size_t AppendUtf16FromUtf8(std::string_view s, std::string* out) {
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      PutUnit(0xD800 + (cp >> 10), out);
-      PutUnit(0xDC00 + (cp & 0x3FF), out);
-      units += 2;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
     } else {
-      PutUnit(cp, out);
-      ++units;
+      put(cp);
     }
     i += len;
   }
-  return units;
+  out->resize(base + static_cast<size_t>(o - first));
+  return static_cast<size_t>(o - first) / 2;
+}
+
+bool IsPlainAscii(std::string_view s) {
+  // Eight bytes at a time: no high bit set and no zero byte.
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & 0x8080808080808080ull) != 0) return false;
+    if (((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < s.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+void EncodeStoredTextUtf8(std::string_view utf8, bool compressible, std::string* out,
+                          std::string* scratch) {
+  const size_t n = utf8.size();
+  if (compressible && n > 2 && n <= kMaxCompressedChars && IsPlainAscii(utf8)) {
+    // The common case: one compressed run, one byte per character.
+    out->resize(2 + n);
+    (*out)[0] = '\xFF';
+    (*out)[1] = '\xFE';
+    std::memcpy(out->data() + 2, utf8.data(), n);
+    return;
+  }
+  scratch->clear();
+  AppendUtf16FromUtf8(utf8, scratch);
+  EncodeStoredText(*scratch, compressible, out);
 }
 
 void EncodeStoredText(std::string_view utf16, bool compressible, std::string* out) {

@@ -464,12 +464,15 @@ Status ConvertTextColumn(const ColumnDef& col, std::string_view text, std::strin
                          Value* out) {
   if (col.type() == ColumnType::kText) {
     // Access counts UTF-16 code units against the column size.
-    size_t units = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      uint8_t c = static_cast<uint8_t>(text[i]);
-      if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-    }
     size_t limit = col.length / 2;
+    size_t units = text.size();
+    if (units > limit) {
+      units = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+      }
+    }
     if (units > limit) {
       return Refuse(col, text,
                     "it has " + std::to_string(units) +
@@ -477,8 +480,9 @@ Status ConvertTextColumn(const ColumnDef& col, std::string_view text, std::strin
                     kTooLong);
     }
   }
-  storage->assign(text);
-  *out = Value::Bytes(ValueKind::kText, *storage);
+  // The caller's text lives as long as the value is used.
+  (void)storage;
+  *out = Value::Bytes(ValueKind::kText, text);
   return Status::OK();
 }
 
@@ -682,6 +686,13 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
     return Status::OK();
   }
   char buf[64];
+  const bool to_text = t == ColumnType::kText || t == ColumnType::kMemo;
+  // A value made here as text: a text column keeps it, so it moves into *storage.
+  auto via_text = [&](std::string s) {
+    if (!to_text) return ConvertText(col, s, storage, out);
+    *storage = std::move(s);
+    return ConvertText(col, *storage, storage, out);
+  };
   switch (in.kind()) {
     case ValueKind::kText:
       return ConvertText(col, in.bytes(), storage, out);
@@ -692,24 +703,22 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
       }
       // As a number, True is -1.
       return ConvertText(col,
-                         t == ColumnType::kText || t == ColumnType::kMemo
-                             ? (in.as_bool() ? "True" : "False")
-                             : (in.as_bool() ? "-1" : "0"),
+                         to_text ? (in.as_bool() ? "True" : "False") : (in.as_bool() ? "-1" : "0"),
                          storage, out);
     case ValueKind::kByte:
     case ValueKind::kInt:
     case ValueKind::kLong:
     case ValueKind::kBigInt: {
       auto r = std::to_chars(buf, buf + sizeof buf, in.as_int());
-      return ConvertText(col, std::string_view(buf, r.ptr - buf), storage, out);
+      return via_text(std::string(buf, r.ptr - buf));
     }
     case ValueKind::kMoney: {
       std::string s = FormatMoney(in.as_int());
-      return ConvertText(col, s, storage, out);
+      return via_text(std::move(s));
     }
     case ValueKind::kNumeric: {
       std::string s = FormatDecimal(in.decimal());
-      return ConvertText(col, s, storage, out);
+      return via_text(std::move(s));
     }
     case ValueKind::kFloat:
     case ValueKind::kDouble: {
@@ -724,7 +733,7 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
           in.kind() == ValueKind::kFloat
               ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(in.as_double()))
               : std::to_chars(buf, buf + sizeof buf, in.as_double());
-      return ConvertText(col, std::string_view(buf, r.ptr - buf), storage, out);
+      return via_text(std::string(buf, r.ptr - buf));
     }
     case ValueKind::kDateTime:
       if (t == ColumnType::kDateTime) {
@@ -736,11 +745,11 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
         *out = Value::Bytes(ValueKind::kUnsupported, *storage);
         return Status::OK();
       }
-      if (t == ColumnType::kText || t == ColumnType::kMemo) {
+      if (to_text) {
         std::string s = FormatDateTime(in.as_double());
         s[10] = ' ';
         s.resize(19);
-        return ConvertText(col, s, storage, out);
+        return via_text(std::move(s));
       }
       break;
     case ValueKind::kGuid:
@@ -748,8 +757,8 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
         *out = in;
         return Status::OK();
       }
-      if (t == ColumnType::kText || t == ColumnType::kMemo) {
-        return ConvertText(col, FormatGuid(in.bytes()), storage, out);
+      if (to_text) {
+        return via_text(FormatGuid(in.bytes()));
       }
       break;
     case ValueKind::kBinary:

@@ -23,11 +23,11 @@
 
 namespace jet::write {
 
-// Converts in for col. Bytes of *out may point into *storage (or into in's bytes);
+// Converts in for col. Bytes of *out may point into *storage or into in's bytes;
 // both must outlive *out. Null stays Null (Booleans: False).
 Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage, Value* out);
 
-// Converts a text for col (the text form of any type).
+// Converts a text for col (the text form of any type). *out may point into text.
 Status ConvertText(const ColumnDef& col, std::string_view text, std::string* storage, Value* out);
 
 // Parsers shared with tests; false when text is not of the form.

@@ -2,6 +2,8 @@
 
 #include "write/write_session.h"
 
+#include <time.h>
+
 #include "write/access_lock.h"
 
 namespace jet::write {
@@ -15,6 +17,12 @@ constexpr auto kMaxHold = std::chrono::milliseconds(100);
 constexpr auto kYield = std::chrono::milliseconds(2);
 
 }  // namespace
+
+WriteSession::Clock::time_point WriteSession::Clock::now() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
 
 Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
   JET_RETURN_IF_ERROR(rep->CheckOpen());

@@ -64,7 +64,16 @@ class WriteSession {
   };
 
  private:
-  using Clock = std::chrono::steady_clock;
+  // A coarse monotonic clock: reading it costs a few nanoseconds, and the lease only
+  // needs milliseconds.
+  struct Clock {
+    using rep = std::chrono::nanoseconds::rep;
+    using period = std::chrono::nanoseconds::period;
+    using duration = std::chrono::nanoseconds;
+    static constexpr bool is_steady = true;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now();
+  };
   Status TakeLock();  // REQUIRES: mu_ held
   void DropLock();    // REQUIRES: mu_ held
   void LeaseLoop();
