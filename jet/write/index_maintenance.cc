@@ -241,4 +241,23 @@ Status IndexMaintenance::Apply(RowRef where) {
   return Status::OK();
 }
 
+Status IndexMaintenance::Complete(const std::vector<Value>& row, RowRef where) {
+  prepared_ = false;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    Index& index = *indexes_[i];
+    JET_RETURN_IF_ERROR(keys::BuildRowKey(index.plan, row, &index.key));
+    if (index.ignore_nulls && index.key.all_null) continue;
+    bool found = false;
+    JET_RETURN_IF_ERROR(index.tree->HasKey(index.key.key, &found));
+    Status s = index.tree->Insert(index.key.key, where.page, where.row);
+    // InvalidArgument: this very entry is there already.
+    if (!s.ok() && s.code() != StatusCode::kInvalidArgument) {
+      return Status(s.code(), s.number(),
+                    "Completing " + index.plan.index_name + " failed: " + s.message());
+    }
+    if (s.ok() && !found) ++unique_counts_[i];
+  }
+  return Status::OK();
+}
+
 }  // namespace jet::write

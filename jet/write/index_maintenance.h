@@ -51,6 +51,11 @@ class IndexMaintenance {
   // since the last Apply.
   Status Apply(RowRef where);
 
+  // Adds the entries a stored row lacks: the row of an insert that stopped (a program
+  // killed) after the row was stored and before all its entries were. Entries already
+  // there are kept; nothing is checked, the row being in the table already.
+  Status Complete(const std::vector<Value>& row, RowRef where);
+
   // The unique entry count of each real index (TableDef::real_indexes order), counting the
   // rows applied so far; for the table definition's statistics.
   const std::vector<uint32_t>& unique_counts() const { return unique_counts_; }

@@ -40,6 +40,27 @@ Status PageSpace::ReadPage(uint32_t page, char* buf) {
   return rep_->pager->ReadPage(page, buf);
 }
 
+Status PageSpace::ReadPart(uint32_t page, uint32_t offset, size_t n, char* buf) {
+  if (page >= page_count() || offset + n > page_size()) {
+    return Status::Corruption("A read of " + PageName(page) + " falls outside the file.");
+  }
+  const uint64_t at = static_cast<uint64_t>(page) * page_size() + offset;
+  if (view_ != nullptr) {
+    std::memcpy(buf, view_ + at, n);
+    return Status::OK();
+  }
+  if (rep_->pager->codec() != nullptr) {
+    std::string whole(page_size(), '\0');
+    JET_RETURN_IF_ERROR(rep_->pager->ReadPage(page, whole.data()));
+    std::memcpy(buf, whole.data() + offset, n);
+    return Status::OK();
+  }
+  size_t got = 0;
+  JET_RETURN_IF_ERROR(rep_->pager->file()->Read(at, n, buf, &got));
+  if (got != n) return Status::Corruption(PageName(page) + " could not be read in full.");
+  return Status::OK();
+}
+
 Status PageSpace::WritePage(uint32_t page, const char* buf) {
   return rep_->pager->WritePage(page, buf);
 }

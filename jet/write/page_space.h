@@ -43,6 +43,8 @@ class PageSpace {
   uint32_t page_count() const;
 
   Status ReadPage(uint32_t page, char* buf);
+  // Reads bytes [offset, offset + n) of a page (no page cipher in use).
+  Status ReadPart(uint32_t page, uint32_t offset, size_t n, char* buf);
   // Writes a whole page; page may be page_count() to append.
   Status WritePage(uint32_t page, const char* buf);
   // Writes bytes [offset, offset + bytes.size()) of a page already in the file.

@@ -20,6 +20,8 @@
 
 #include "core/coding.h"
 #include "core/database_rep.h"
+#include "core/page_rows.h"
+#include "core/row_decoder.h"
 #include "core/table_def_reader.h"
 #include "write/data_page.h"
 #include "write/index_maintenance.h"
@@ -55,7 +57,14 @@ class TableWriterImpl : public TableWriter {
 
  private:
   Status Reload();
+  // After the lock was taken afresh: true when the table may have changed on file.
+  Status ChangedElsewhere(bool* changed);
+  // Forgets cached pages of indexes and long values (another program may have written).
+  Status DropCaches();
+  // Finishes the row of an insert that stopped before its counters were written.
+  Status Recover();
   Status CheckWritable() const;
+  Status OwnedMapRow(std::string* row);
   Status ConvertRow(const std::vector<Value>& values, uint32_t* next_auto, uint32_t* next_complex);
   Status StoreRow(std::string_view row, RowRef* where);
   Status FindDataPage();
@@ -75,6 +84,7 @@ class TableWriterImpl : public TableWriter {
   uint32_t last_auto_ = 0;
   uint32_t last_complex_ = 0;
   std::vector<uint32_t> owned_;  // the table's data pages, ascending
+  std::string owned_row_;        // the owned map's row as read, to notice changes
   uint32_t data_page_ = 0;       // the page taking new rows, 0 for none yet
   std::string data_buf_;
   bool data_looked_ = false;
@@ -152,7 +162,115 @@ Status TableWriterImpl::Reload() {
   storage_.assign(def_->columns.size(), std::string());
   data_page_ = 0;
   data_looked_ = false;
+  JET_RETURN_IF_ERROR(FindDataPage());
+  JET_RETURN_IF_ERROR(Recover());
   stale_ = false;
+  return Status::OK();
+}
+
+Status TableWriterImpl::ChangedElsewhere(bool* changed) {
+  PageSpace* space = session_->space();
+  std::string bytes(head_.size(), '\0');
+  JET_RETURN_IF_ERROR(space->ReadPart(tdef_page_, 0, bytes.size(), bytes.data()));
+  *changed = bytes != head_;
+  if (*changed) return Status::OK();
+  // An insert that stopped early leaves the counters alone but not the page it used,
+  // nor the owned map when it added a page.
+  if (data_page_ != 0) {
+    const Layout& l = rep_->layout;
+    uint32_t end = l.data_slots + 2 * Get16(data_buf_.data() + l.data_row_count);
+    bytes.resize(end);
+    JET_RETURN_IF_ERROR(space->ReadPart(data_page_, 0, end, bytes.data()));
+    if (bytes.compare(0, end, data_buf_, 0, end) != 0) *changed = true;
+  }
+  std::string row;
+  JET_RETURN_IF_ERROR(OwnedMapRow(&row));
+  if (row != owned_row_) *changed = true;
+  return Status::OK();
+}
+
+Status TableWriterImpl::OwnedMapRow(std::string* row) {
+  RowSpan span;
+  std::string page;
+  JET_RETURN_IF_ERROR(ReadRow(rep_->pager.get(), rep_->layout, def_->owned_pages, &page, &span));
+  row->assign(page, span.start, span.size());
+  return Status::OK();
+}
+
+Status TableWriterImpl::DropCaches() {
+  for (auto& w : lv_writers_) {
+    if (w) w->Reset();
+  }
+  if (!def_->real_indexes.empty()) {
+    // The statistics counted so far carry over to the fresh trees.
+    if (indexes_) {
+      const std::vector<uint32_t>& counts = indexes_->unique_counts();
+      for (size_t i = 0; i < counts.size() && i < def_->real_indexes.size(); ++i) {
+        def_->real_indexes[i].unique_count = counts[i];
+      }
+    }
+    JET_RETURN_IF_ERROR(IndexMaintenance::ForTable(session_->context(), *def_, &indexes_));
+  }
+  return Status::OK();
+}
+
+Status TableWriterImpl::Recover() {
+  // Rows on the table's pages beyond the stored count belong to inserts that stopped
+  // before their counters (and perhaps some index entries) were written. Each such
+  // row is the last one on its page: complete its index entries and count it.
+  PageSpace* space = session_->space();
+  const Layout& l = rep_->layout;
+  uint32_t live = 0;
+  std::vector<RowRef> lasts;
+  std::string head(l.data_slots, '\0');
+  std::string slots;
+  for (uint32_t p : owned_) {
+    JET_RETURN_IF_ERROR(space->ReadPart(p, 0, l.data_slots, head.data()));
+    if (Get8(head.data()) != kPageData || Get32(head.data() + 4) != tdef_page_) continue;
+    uint32_t n = Get16(head.data() + l.data_row_count);
+    if (n == 0 || l.data_slots + 2 * n > l.page_size) continue;
+    slots.resize(2 * n);
+    JET_RETURN_IF_ERROR(space->ReadPart(p, l.data_slots, 2 * n, slots.data()));
+    int last = -1;
+    for (uint32_t k = 0; k < n; ++k) {
+      if (!(Get16(slots.data() + 2 * k) & kRowDeleted)) {
+        ++live;
+        last = static_cast<int>(k);
+      }
+    }
+    if (last >= 0 && !(Get16(slots.data() + 2 * last) & kRowOverflow)) {
+      lasts.push_back(RowRef{p, static_cast<uint8_t>(last)});
+    }
+  }
+  if (live <= row_count_) return Status::OK();
+
+  uint32_t next_auto = last_auto_;
+  int auto_column = -1;
+  for (size_t i = 0; i < def_->columns.size(); ++i) {
+    const ColumnDef& c = def_->columns[i];
+    if (c.type() == ColumnType::kLong && c.autonumber()) auto_column = static_cast<int>(i);
+  }
+  if (indexes_ || auto_column >= 0) {
+    RowDecoder decoder(def_.get(), l, rep_->pager.get(), rep_->code_page());
+    std::string page;
+    std::vector<Value> values;
+    for (RowRef where : lasts) {
+      RowSpan span;
+      JET_RETURN_IF_ERROR(ReadRow(rep_->pager.get(), l, where, &page, &span));
+      JET_RETURN_IF_ERROR(
+          decoder.Decode(page.data() + span.start, span.size(), where.page, &values));
+      if (indexes_) JET_RETURN_IF_ERROR(indexes_->Complete(values, where));
+      if (auto_column >= 0 && values[auto_column].kind() == ValueKind::kLong &&
+          values[auto_column].as_int() > static_cast<int64_t>(next_auto)) {
+        // The stopped insert numbered its row: never hand that number out again.
+        next_auto = static_cast<uint32_t>(values[auto_column].as_int());
+      }
+    }
+  }
+  JET_RETURN_IF_ERROR(WriteCounters(live, next_auto, last_complex_));
+  row_count_ = live;
+  last_auto_ = next_auto;
+  rep_->table_defs.erase(tdef_page_);
   return Status::OK();
 }
 
@@ -161,6 +279,7 @@ Status TableWriterImpl::FindDataPage() {
   data_page_ = 0;
   PageSpace* space = session_->space();
   JET_RETURN_IF_ERROR(space->MapPages(def_->owned_pages, &owned_));
+  JET_RETURN_IF_ERROR(OwnedMapRow(&owned_row_));
   std::vector<uint32_t> candidates;
   if (def_->free_space_pages.empty()) {
     candidates = owned_;
@@ -204,6 +323,7 @@ Status TableWriterImpl::StoreRow(std::string_view row, RowRef* where) {
       JET_RETURN_IF_ERROR(space->RemoveFromMap(def_->free_space_pages, data_page_));
   }
   owned_.insert(std::upper_bound(owned_.begin(), owned_.end(), p), p);
+  JET_RETURN_IF_ERROR(OwnedMapRow(&owned_row_));
   data_page_ = p;
   data_buf_ = std::move(fresh);
   *where = RowRef{p, static_cast<uint8_t>(at.row)};
@@ -293,12 +413,14 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
   }
   WriteSession::Guard guard(session_);
   JET_RETURN_IF_ERROR(guard.status());
-  if (guard.fresh() || stale_) {
-    // Another program may have added rows since: read the table again if so.
-    std::string head(rep_->layout.tdef_header_size, '\0');
-    std::string page(rep_->layout.page_size, '\0');
-    JET_RETURN_IF_ERROR(session_->space()->ReadPage(tdef_page_, page.data()));
-    if (stale_ || page.compare(0, head_.size(), head_) != 0) JET_RETURN_IF_ERROR(Reload());
+  if (stale_) {
+    JET_RETURN_IF_ERROR(Reload());
+  } else if (guard.fresh()) {
+    // Another program may have written since the lock was last held: read the table
+    // again when it changed, and forget cached index and long-value pages anyway.
+    bool changed = false;
+    JET_RETURN_IF_ERROR(ChangedElsewhere(&changed));
+    JET_RETURN_IF_ERROR(changed ? Reload() : DropCaches());
   }
 
   uint32_t next_auto = last_auto_;

@@ -422,11 +422,8 @@ TEST_P(CrashTest, KilledWriterLeavesAConsistentFileWithEveryAcknowledgedRow) {
 }
 
 // Kill after kill on one copy: each writer starts from what the last one left, so an insert
-// left under way must not stay half done once the next writer has run. Off while the
-// writer leaves such a row uncounted and unindexed for good (found by this test: after a
-// few kills a row is missing from the primary key); run it with
-// --gtest_also_run_disabled_tests.
-TEST_P(CrashTest, DISABLED_RepeatedKillsOnOneFile) {
+// left under way must not stay half done once the next writer has run.
+TEST_P(CrashTest, RepeatedKillsOnOneFile) {
   JET_REQUIRE_CORPUS();
   RunKillTrials(true);
 }
