@@ -215,9 +215,9 @@ Status TableWriterImpl::DropCaches() {
 }
 
 Status TableWriterImpl::Recover() {
-  // Rows on the table's pages beyond the stored count belong to inserts that stopped
-  // before their counters (and perhaps some index entries) were written. Each such
-  // row is the last one on its page: complete its index entries and count it.
+  // A row on the table's pages beyond the stored count belongs to an insert that stopped
+  // before its counters (and perhaps some index entries) were written. It is the last
+  // row on its page: complete the index entries of such rows and count it.
   PageSpace* space = session_->space();
   const Layout& l = rep_->layout;
   uint32_t live = 0;
@@ -242,7 +242,10 @@ Status TableWriterImpl::Recover() {
       lasts.push_back(RowRef{p, static_cast<uint8_t>(last)});
     }
   }
-  if (live <= row_count_) return Status::OK();
+  // One row more than counted is what a stopped insert leaves (the next writer always
+  // finishes it first). Access-made tables sometimes carry a count that drifted further;
+  // that is Access's to keep, and those rows are left as they are.
+  if (live != row_count_ + 1) return Status::OK();
 
   uint32_t next_auto = last_auto_;
   int auto_column = -1;
