@@ -39,7 +39,8 @@ constexpr int32_t kNoRightsInherited = 983294;  // a container ACE new tables do
 Status Refuse(std::string message) { return Status::InvalidArgument(std::move(message)); }
 
 // Column flags and extended flags of new user-table columns, as Access sets them.
-Status MakeColumn(const ColumnSpec& spec, uint16_t lcid, uint8_t sort_version, ColumnDef* c) {
+Status MakeColumn(const ColumnSpec& spec, FileFormat format, uint16_t lcid, uint8_t sort_version,
+                  ColumnDef* c) {
   c->name = spec.name;
   c->type_code = static_cast<uint8_t>(spec.type);
   c->flags = kColumnFixed | kColumnUpdatable;
@@ -63,6 +64,24 @@ Status MakeColumn(const ColumnSpec& spec, uint16_t lcid, uint8_t sort_version, C
     case ColumnType::kGuid:
       c->length = 16;
       break;
+    case ColumnType::kNumeric:
+      if (spec.precision < 1 || spec.precision > 28 || spec.scale > spec.precision) {
+        return Refuse("The decimal column \"" + spec.name + "\" needs a precision of 1 to 28 " +
+                      "and a scale no larger than it (it has " + std::to_string(spec.precision) +
+                      " and " + std::to_string(spec.scale) + ").");
+      }
+      c->length = 17;
+      c->precision = spec.precision;
+      c->scale = spec.scale;
+      break;
+    case ColumnType::kBigInt:
+      if (static_cast<uint8_t>(format) < static_cast<uint8_t>(FileFormat::kAce16)) {
+        return Status::NotSupported("The column \"" + spec.name +
+                                    "\" is a Large Number, which only Access 2016 and later "
+                                    "files can hold.");
+      }
+      c->length = 8;
+      break;
     case ColumnType::kText: {
       const uint16_t chars = spec.size == 0 ? 255 : spec.size;
       if (chars > 255) {
@@ -84,10 +103,11 @@ Status MakeColumn(const ColumnSpec& spec, uint16_t lcid, uint8_t sort_version, C
       c->sort_version = sort_version;
       break;
     case ColumnType::kBinary: {
-      const uint16_t bytes = spec.size == 0 ? 255 : spec.size;
-      if (bytes > 255) {
+      // As Jet's BINARY: up to 510 bytes, 510 when no length is given.
+      const uint16_t bytes = spec.size == 0 ? 510 : spec.size;
+      if (bytes > 510) {
         return Refuse("The binary column \"" + spec.name + "\" is declared with " +
-                      std::to_string(bytes) + " bytes; at most 255 are allowed.");
+                      std::to_string(bytes) + " bytes; at most 510 are allowed.");
       }
       c->length = bytes;
       c->flags = kColumnUpdatable;
@@ -251,7 +271,7 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
     lowered.push_back(low);
     column_keys.push_back(keyed ? ck : std::vector<uint8_t>());
     ColumnDef c;
-    JET_RETURN_IF_ERROR(MakeColumn(cs, db_order.lcid, db_order.version, &c));
+    JET_RETURN_IF_ERROR(MakeColumn(cs, rep->info.format, db_order.lcid, db_order.version, &c));
     def.columns.push_back(c);
   }
   LayOutColumns(&def);

@@ -115,9 +115,12 @@ std::vector<Shape> Shapes() {
                   {"编号"}},
                  {{"2", "李"}, {"1", "王小明"}, {"3", std::nullopt}}});
   out.push_back({{"עברית والعربية हिन्दी",
-                  {{"Größe", ColumnType::kDouble}, {"Ærø Øst", ColumnType::kText, 0}},
+                  {{"Größe", ColumnType::kDouble},
+                   {"Ærø Øst", ColumnType::kText, 0},
+                   {"Preis", ColumnType::kNumeric, 0, false, 10, 2},
+                   {"Daten", ColumnType::kBinary, 16}},
                   {}},
-                 {{"1.5", "Æbleskiver"}}});
+                 {{"1.5", "Æbleskiver", "-12345678.91", std::nullopt}}});
   out.push_back({{"mixedCase Sales 2024 (EU), v2 #1 -- 'quoted'",
                   {{"Id", ColumnType::kLong, 0, true},
                    {"When", ColumnType::kDateTime},
@@ -243,6 +246,36 @@ TEST(CreateTable, NameBeyondTheBasicPlaneInGeneralSortOrder) {
   EXPECT_TRUE(tq::test::CheckFile(path));
 }
 
+// Large Number columns exist from Access 2016 on.
+TEST(CreateTable, LargeNumberInAnAccess2016File) {
+  const auto source = test::Corpus() / "mdb-reader" / "data" / "V2016" / "empty.accdb";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no corpus";
+  TempDir dir;
+  const std::string path = dir.CopyIn(source);
+  std::unique_ptr<Database> db;
+  OpenOptions rw;
+  rw.read_only = false;
+  ASSERT_TRUE(Database::Open(path, rw, &db).ok());
+  Status s = CreateTable(db.get(), {"Big", {{"n", ColumnType::kBigInt}}, {"n"}});
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  std::unique_ptr<TableWriter> writer;
+  ASSERT_TRUE(TableWriter::Open(db.get(), "Big", &writer).ok());
+  for (const char* v : {"9007199254740991", "-5", "0"}) ASSERT_TRUE(writer->InsertText({v}).ok());
+  writer.reset();
+  ASSERT_TRUE(db->Close().ok());
+  ASSERT_TRUE(Database::Open(path, OpenOptions{}, &db).ok());
+  std::shared_ptr<const TableDef> def;
+  ASSERT_TRUE(db->GetTable("Big", &def).ok());
+  std::unique_ptr<RowCursor> rows;
+  ASSERT_TRUE(db->NewCursor(def, &rows).ok());
+  ASSERT_TRUE(rows->Next());
+  EXPECT_EQ(rows->value(0).as_int(), 9007199254740991LL);
+  test::ExpectIndexesMatchRows(db.get(), *def);
+  db.reset();
+  EXPECT_TRUE(tq::test::CheckFile(path));
+  ExpectReadersAgree(path);
+}
+
 // Access 97 files are read-only to this engine: refused, untouched.
 TEST(CreateTable, Access97FileIsRefusedUntouched) {
   const auto source = test::Corpus() / "jackcess" / "V1997" / "indexTestV1997.mdb";
@@ -334,6 +367,13 @@ TEST(CreateTable, RefusalsLeaveTheFileUnchanged) {
        {"T", {{"x", ColumnType::kText, 0, true}}, {}},
        StatusCode::kInvalidArgument},
       {"key on a missing column", {"T", {{"x"}}, {"y"}}, StatusCode::kInvalidArgument},
+      {"decimal precision 29",
+       {"T", {{"x", ColumnType::kNumeric, 0, false, 29, 0}}, {}},
+       StatusCode::kInvalidArgument},
+      {"Large Number before Access 2016",
+       {"T", {{"x", ColumnType::kBigInt}}, {}},
+       StatusCode::kNotSupported},
+      {"binary of 511", {"T", {{"x", ColumnType::kBinary, 511}}, {}}, StatusCode::kInvalidArgument},
       {"name the catalogue index cannot key",
        {"soft\u00ADhyphen", {{"x"}}, {}},
        StatusCode::kInvalidArgument},

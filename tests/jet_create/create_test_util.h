@@ -91,6 +91,9 @@ inline bool RowKey(const TableDef& def, const RealIndexDef& index, const std::ve
       case ColumnType::kLong:
         keys::AppendLongKey(static_cast<int32_t>(v.as_int()), ic.ascending, key);
         break;
+      case ColumnType::kBigInt:
+        keys::AppendInt64Key(v.as_int(), ic.ascending, key);
+        break;
       case ColumnType::kDouble:
       case ColumnType::kDateTime:
         keys::AppendDoubleKey(v.as_double(), ic.ascending, key);

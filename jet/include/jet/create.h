@@ -56,9 +56,11 @@ struct ColumnSpec {
   std::string name;
   ColumnType type = ColumnType::kText;
   // Text: characters, 1 to 255; 0 means 255, as Access gives a text column declared
-  // without a length. Binary: bytes, 0 means 255. Ignored for the other types.
+  // without a length. Binary: bytes, 1 to 510; 0 means 510. Ignored for the other types.
   uint16_t size = 0;
   bool autonumber = false;  // Long Integer columns only
+  uint8_t precision = 18;   // Decimal: digits, 1 to 28
+  uint8_t scale = 0;        // Decimal: digits after the point, 0 to precision
 };
 
 struct TableSpec {
