@@ -66,6 +66,15 @@ qint64 WriteFile(const QString& path, int lines, int seed) {
   return text.size();
 }
 
+// Processor time of this process so far (user and system), in seconds: on a shared machine
+// it shows what the run costs whatever else is running.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -135,14 +144,18 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
+  const double cpuBefore = CpuSeconds();
   tq::ImportRun run(host);
   const tq::ImportRunSummary summary = run.Run();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const double cpu = CpuSeconds() - cpuBefore;
 
   std::printf("import: %lld rows stored, %lld failed, %d files, %.3f s\n", summary.rowsStored,
               summary.rowsFailed, summary.filesProcessed, seconds);
   std::printf("import: %.0f rows/s, %.1f MB/s of input\n", summary.rowsStored / seconds,
               inputBytes / 1e6 / seconds);
+  std::printf("import: %.0f rows per processor second (%.3f s of processor time)\n",
+              summary.rowsStored / cpu, cpu);
   std::printf("import: peak memory %.1f MB (%.1f MB before the run; largest input file %.1f MB)\n",
               PeakMemoryKb() / 1024.0, peakBefore / 1024.0, largest / 1e6);
   std::printf("import: database file %.1f MB\n", QFileInfo(database).size() / 1e6);
