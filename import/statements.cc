@@ -2,6 +2,9 @@
 
 #include "import/statements.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace tq {
 
 QString BuildCreateTableStatement(const QString& tableName, const QStringList& columnNames) {
@@ -16,25 +19,51 @@ QString BuildCreateTableStatement(const QString& tableName, const QStringList& c
 
 void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
                           qsizetype columnCount, QString* out) {
-  out->clear();
-  out->append(QStringLiteral("INSERT INTO `"));
-  out->append(tableName);
-  out->append(QStringLiteral("` VALUES("));
+  // One statement per line of every file: the text is written through a pointer into a
+  // buffer sized for the worst case (every character a doubled quote), then trimmed.
+  static constexpr char16_t kHead[] = u"INSERT INTO `";
+  static constexpr char16_t kMiddle[] = u"` VALUES(";
+  constexpr qsizetype kHeadSize = std::size(kHead) - 1;
+  constexpr qsizetype kMiddleSize = std::size(kMiddle) - 1;
+  qsizetype worst = kHeadSize + tableName.size() + kMiddleSize + 2;
   for (qsizetype k = 0; k < columnCount; ++k) {
-    out->append(QLatin1Char('\''));
+    worst += 3 + (k < fields.size() ? 2 * fields[k].size() : 0);
+  }
+  out->resize(worst);
+  char16_t* const first = reinterpret_cast<char16_t*>(out->data());
+  char16_t* o = first;
+  auto put = [&o](const char16_t* from, qsizetype n) {
+    std::memcpy(o, from, static_cast<size_t>(n) * sizeof(char16_t));
+    o += n;
+  };
+  put(kHead, kHeadSize);
+  put(reinterpret_cast<const char16_t*>(tableName.constData()), tableName.size());
+  put(kMiddle, kMiddleSize);
+  for (qsizetype k = 0; k < columnCount; ++k) {
+    *o++ = u'\'';
     if (k < fields.size()) {
-      for (QChar c : fields[k]) {
-        if (c == QLatin1Char('\'')) {
-          out->append(QStringLiteral("''"));
-        } else if (c != QLatin1Char('"')) {
-          out->append(c);
+      const char16_t* c = reinterpret_cast<const char16_t*>(fields[k].data());
+      const char16_t* const end = c + fields[k].size();
+      while (c < end) {
+        // Plain runs are copied whole; a single quote is doubled, a double quote dropped.
+        const char16_t* run = c;
+        while (c < end && *c != u'\'' && *c != u'"') ++c;
+        put(run, c - run);
+        if (c == end) break;
+        if (*c == u'\'') {
+          *o++ = u'\'';
+          *o++ = u'\'';
         }
+        ++c;
       }
     }
-    out->append(QStringLiteral("',"));
+    *o++ = u'\'';
+    *o++ = u',';
   }
-  out->chop(1);  // the final comma (or, with no values, the opening parenthesis)
-  out->append(QStringLiteral(");"));
+  --o;  // the final comma (or, with no values, the opening parenthesis)
+  *o++ = u')';
+  *o++ = u';';
+  out->truncate(o - first);
   // Double quotes go wherever they stand, the table name included.
   if (tableName.contains(QLatin1Char('"'))) out->remove(QLatin1Char('"'));
 }
