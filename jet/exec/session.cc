@@ -95,10 +95,10 @@ Status Session::RunInsert(const sql::Insert& insert) {
   const TableDef& table = writer_->table();
   const size_t targets = insert.columns.empty() ? table.columns.size() : insert.columns.size();
   if (insert.values.size() != targets) {
-    return Status::InvalidArgument(
-        "The statement gives " + std::to_string(insert.values.size()) + " values for " +
-            std::to_string(targets) + " columns of \"" + table.name + "\".",
-        3346);
+    return Status::InvalidArgument("The statement gives " + std::to_string(insert.values.size()) +
+                                       " values for " + std::to_string(targets) + " columns of \"" +
+                                       table.name + "\".",
+                                   3346);
   }
   row_.assign(table.columns.size(), Value::Null());
   for (size_t k = 0; k < insert.values.size(); ++k) {
@@ -178,16 +178,19 @@ Status Session::RunCreateTable(const sql::CreateTable& create) {
   spec.name.assign(create.table);
   spec.columns.reserve(create.columns.size());
   for (const sql::ColumnDef& c : create.columns) {
-    if (c.type == sql::ColumnType::kDecimal || c.not_null) {
+    if (c.not_null) {
       return Status::NotSupported("The column \"" + std::string(c.name) + "\" of \"" + spec.name +
-                                  "\" asks for " + (c.not_null ? "NOT NULL" : "a Decimal type") +
-                                  ", which new tables cannot have yet.");
+                                  "\" is declared NOT NULL, which new tables cannot have yet.");
     }
     ColumnSpec& column = spec.columns.emplace_back();
     column.name.assign(c.name);
     column.type = StoredType(c.type);
     column.size = c.length;
     column.autonumber = c.type == sql::ColumnType::kAutoIncrement;
+    if (c.type == sql::ColumnType::kDecimal) {
+      column.precision = c.precision;
+      column.scale = c.scale;
+    }
     if (c.primary_key) spec.primary_key.emplace_back(c.name);
   }
   return CreateTable(db_.get(), spec);
