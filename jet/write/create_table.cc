@@ -226,9 +226,11 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
   keys::Utf8ToUtf16(spec.name, &units);
   const keys::TextKeyCheck check = keys::CheckTextKey(units, collation);
   if (!check.exact()) {
-    return Refuse("The table name \"" + spec.name +
-                  "\" cannot be entered in the catalogue's name index exactly as Access would (" +
-                  check.Describe() + "); choose a name without that character.");
+    return Status::InvalidArgument(
+        "The table name \"" + spec.name +
+            "\" cannot be entered in the catalogue's name index exactly as Access would (" +
+            check.Describe() + "); choose a name without that character.",
+        kErrInvalidName);
   }
   std::vector<uint8_t> key, other;
   JET_RETURN_IF_ERROR(CatalogKey(plan->parent, spec.name, collation, &key));
