@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Databases, CreateTableTest,
     ::testing::Values(Source{"NewJet4", nullptr, "new.mdb"}, Source{"NewAce", nullptr, "new.accdb"},
                       Source{"Access2000", "jackcess/V2000/testV2000.mdb", nullptr},
+                      // Its global usage map is of the reference kind.
+                      Source{"Access2000RefMap", "jackcess/V2000/testRefGlobalV2000.mdb", nullptr},
                       Source{"Access2007", "jackcess/V2007/test2V2007.accdb", nullptr},
                       Source{"Access2010", "jackcess/V2010/indexTestV2010.accdb", nullptr},
                       Source{"Access2016", "mdb-reader/data/V2016/empty.accdb", nullptr},
