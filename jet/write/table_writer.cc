@@ -69,7 +69,6 @@ class TableWriterImpl : public TableWriter {
   Status StoreRow(std::string_view row, RowRef* where);
   Status FindDataPage();
   Status WriteCounters(uint32_t rows, uint32_t autonumber, uint32_t complex);
-  void DeleteRow(RowRef where);
 
   Database::Rep* rep_;
   WriteSession* session_;
@@ -354,19 +353,6 @@ Status TableWriterImpl::WriteCounters(uint32_t rows, uint32_t autonumber, uint32
       tdef_page_, l.tdef_row_count, std::string_view(h + l.tdef_row_count, end - l.tdef_row_count));
 }
 
-void TableWriterImpl::DeleteRow(RowRef where) {
-  // Best effort after a failure: the row leaves the table rather than stay unindexed.
-  const Layout& l = rep_->layout;
-  std::string page(l.page_size, '\0');
-  PageSpace* space = session_->space();
-  if (!space->ReadPage(where.page, page.data()).ok()) return;
-  uint32_t slot = l.data_slots + 2 * where.row;
-  uint16_t v = Get16(page.data() + slot) | kRowDeleted | kRowOverflow;
-  char b[2];
-  Put16(b, v);
-  space->WritePart(where.page, slot, std::string_view(b, 2));
-}
-
 Status TableWriterImpl::ConvertRow(const std::vector<Value>& values, uint32_t* next_auto,
                                    uint32_t* next_complex) {
   for (size_t i = 0; i < def_->columns.size(); ++i) {
@@ -462,15 +448,20 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
   if (indexes_) {
     Status s = indexes_->Apply(where);
     if (!s.ok()) {
-      DeleteRow(where);
-      return s;
+      // The row stays; the next insert (or writer) finds it uncounted and finishes it.
+      return Status(s.code(), s.number(),
+                    s.message() +
+                        " The row was stored; its index entries are completed by "
+                        "the next change to table '" +
+                        name_ + "'.");
     }
   }
   Status s = WriteCounters(row_count_ + 1, next_auto, next_complex);
   if (!s.ok()) {
-    return Status(s.code(), s.number(),
-                  "The row was stored but the row count of table '" + name_ +
-                      "' could not be updated: " + s.message());
+    return Status(
+        s.code(), s.number(),
+        "The row was stored but the row count of table '" + name_ +
+            "' could not be updated (the next change to the table does it): " + s.message());
   }
   stale_ = false;
   ++row_count_;

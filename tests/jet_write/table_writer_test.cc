@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../conformance/readers.h"
+#include "../support/check_file.h"
 #include "round_trip.h"
 #include "write_test_util.h"
 
@@ -81,6 +82,7 @@ TEST_P(RoundTripTest, RowsReadBackEverywhere) {
   }
   nlohmann::json expected = test::ExpectedWithRows(tc.file, tc.table, rows);
   EXPECT_EQ(test::CompareOwnDump(path, tc.table, expected), "");
+  EXPECT_TRUE(tq::test::CheckFile(path));
   std::string expect_path = dir.path() + "/expected.json";
   std::ofstream(expect_path) << expected.dump();
   std::string report;

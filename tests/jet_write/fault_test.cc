@@ -1,0 +1,117 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// Failed and torn writes at every point of an insert: the insert reports the failure,
+// later inserts work, and the file opens with every row whose insert returned OK and
+// passes the structural check.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../support/check_file.h"
+#include "jet/fault_env.h"
+#include "jet/table_writer.h"
+#include "write_test_util.h"
+
+namespace jet {
+namespace {
+
+using test::ScratchDir;
+
+struct FaultCase {
+  const char* file;
+  const char* table;
+  int key_column;   // a column whose text value tells the rows apart
+  int memo_column;  // -1: none
+};
+
+std::vector<std::optional<std::string>> RowFor(size_t columns, const FaultCase& fc, int i) {
+  std::vector<std::optional<std::string>> v(columns);
+  v[fc.key_column] = "row " + std::to_string(i);
+  // Every fifth memo is long enough for a chain of LVAL rows.
+  if (fc.memo_column >= 0) v[fc.memo_column] = std::string(i % 5 == 0 ? 9000 : 80, 'a' + i % 26);
+  return v;
+}
+
+// Inserts rows with write number `fail_at` (counted from the first insert) failing, or
+// torn after `tear` bytes when tear >= 0; returns the rows acknowledged.
+std::set<int> InsertWithFault(const std::string& path, const FaultCase& fc, int64_t fail_at,
+                              int tear, int64_t* writes_used) {
+  FaultInjectionEnv env(Env::Default());
+  auto db = test::OpenForWriting(path, &env);
+  std::set<int> acked;
+  if (!db) return acked;
+  std::unique_ptr<TableWriter> w;
+  EXPECT_OK(TableWriter::Open(db.get(), fc.table, &w));
+  if (!w) return acked;
+  const size_t columns = w->table().columns.size();
+  int64_t start = env.writes();
+  if (fail_at > 0) {
+    if (tear >= 0) {
+      env.TearWriteAt(fail_at, static_cast<size_t>(tear));
+    } else {
+      env.FailWriteAt(fail_at);
+    }
+  }
+  int failures = 0;
+  for (int i = 0; i < 60; ++i) {
+    Status s = w->InsertText(RowFor(columns, fc, i));
+    if (s.ok()) {
+      acked.insert(i);
+    } else {
+      ++failures;
+    }
+  }
+  EXPECT_LE(failures, 1);
+  *writes_used = env.writes() - start;
+  return acked;
+}
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, EveryAcknowledgedRowSurvives) {
+  JET_REQUIRE_CORPUS();
+  const FaultCase& fc = GetParam();
+  ScratchDir dir;
+  int64_t total = 0;
+  {
+    std::string path = dir.CopyOf(fc.file, "dry");
+    InsertWithFault(path, fc, 0, -1, &total);
+  }
+  ASSERT_GT(total, 120) << "each insert writes at least the row and the counters";
+  // Every write position for small counts, then a spread of them.
+  std::vector<int64_t> points;
+  for (int64_t k = 1; k <= total; k += (k < 40 ? 1 : total / 40 + 1)) points.push_back(k);
+  for (int64_t k : points) {
+    for (int tear : {-1, 3}) {
+      SCOPED_TRACE("write " + std::to_string(k) + (tear >= 0 ? " torn" : " failed"));
+      std::string path = dir.CopyOf(fc.file, "copy");
+      int64_t used = 0;
+      std::set<int> acked = InsertWithFault(path, fc, k, tear, &used);
+      EXPECT_GE(acked.size(), 59u);
+      auto db = test::OpenForReading(path);
+      ASSERT_TRUE(db);
+      std::shared_ptr<const TableDef> def;
+      ASSERT_OK(db->GetTable(fc.table, &def));
+      std::unique_ptr<RowCursor> rows;
+      ASSERT_OK(db->NewCursor(def, &rows));
+      std::set<int> found;
+      while (rows->Next()) {
+        std::string_view key = rows->value(fc.key_column).bytes();
+        if (key.rfind("row ", 0) == 0) found.insert(std::stoi(std::string(key.substr(4))));
+      }
+      ASSERT_OK(rows->status());
+      for (int i : acked) EXPECT_EQ(found.count(i), 1u) << "row " << i << " lost";
+      db.reset();
+      EXPECT_TRUE(tq::test::CheckFile(path));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, FaultTest,
+    ::testing::Values(FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1},
+                      FaultCase{"jackcess/V2007/test2V2007.accdb", "MSysCompactError", 2, 1}));
+
+}  // namespace
+}  // namespace jet
