@@ -355,6 +355,13 @@ class Checker {
         if (!ReadMap(m.free_space, "The free-space map of " + what.substr(4), &lv_free)) {
           return false;
         }
+        const std::set<uint32_t>& column_owned = lv_pages[m.column_number];
+        for (uint32_t p : lv_free.marked) {
+          if (!column_owned.count(p)) {
+            return Fail(p, "The free-space map of " + what.substr(4) + " lists " + PageName(p) +
+                               ", which its owned-pages map does not.");
+          }
+        }
       }
     }
     std::vector<std::set<uint32_t>> index_map_pages(t.real_indexes.size());
