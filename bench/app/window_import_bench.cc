@@ -11,11 +11,14 @@
 // first N fields of each line, to fit an existing table. Prints rows per
 // second for both and the window's share of the command line's speed.
 
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/engine_data_access.h"
@@ -55,6 +58,13 @@ bool WriteFile(const QString& path, int lines, int seed, int fields) {
   return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// Processor time of this process, in seconds: steadier than wall time on a busy machine.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 bool CopyDatabase(const QString& from, const QString& to) {
   if (!QFile::copy(from, to)) return false;
   return QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
@@ -90,8 +100,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString suffix = QStringLiteral(".") + QFileInfo(args[0]).suffix();
   const QString cli_db = dir.filePath(QStringLiteral("cli") + suffix);
+  const QString cli_again_db = dir.filePath(QStringLiteral("cli-again") + suffix);
   const QString window_db = dir.filePath(QStringLiteral("window") + suffix);
-  if (!CopyDatabase(args[0], cli_db) || !CopyDatabase(args[0], window_db)) {
+  if (!CopyDatabase(args[0], cli_db) || !CopyDatabase(args[0], cli_again_db) ||
+      !CopyDatabase(args[0], window_db)) {
     std::fprintf(stderr, "cannot copy %s\n", qPrintable(args[0]));
     return 1;
   }
@@ -101,18 +113,28 @@ int main(int argc, char** argv) {
     if (!WriteFile(files.last(), line_count, i * 7919, fields)) return 1;
   }
 
-  // The command line, as tabloquill-import runs it; it prints its own last line.
-  QStringList command = {QStringLiteral("--db"), cli_db};
-  if (!append_table.isEmpty()) {
-    command << QStringLiteral("--append") << append_table << QStringLiteral("--ignore-first-line");
-  }
-  command += files;
-  std::printf("command line:\n");
-  std::fflush(stdout);
+  // The command line, as tabloquill-import runs it; it prints its own last line. It runs
+  // before and after the window, and its faster time counts, so neither side gains from
+  // caches warmed by the other.
+  double cli_cpu = 1e30;
+  auto run_command_line = [&](const QString& database) {
+    QStringList command = {QStringLiteral("--db"), database};
+    if (!append_table.isEmpty()) {
+      command << QStringLiteral("--append") << append_table
+              << QStringLiteral("--ignore-first-line");
+    }
+    command += files;
+    std::printf("command line:\n");
+    std::fflush(stdout);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu_start = CpuSeconds();
+    tq::RunImportCommand(command, stdin, stdout, stderr);
+    cli_cpu = std::min(cli_cpu, CpuSeconds() - cpu_start);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  };
+  double cli_seconds = run_command_line(cli_db);
   QElapsedTimer clock;
-  clock.start();
-  tq::RunImportCommand(command, stdin, stdout, stderr);
-  const double cli_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
   // The window: the saved database opens at start, the options are set as a user would.
   QTemporaryDir config;
@@ -147,8 +169,10 @@ int main(int argc, char** argv) {
     form2->list1()->setCurrentItem(found.first());
   }
   form2->fileList()->AppendAll(files);
-  clock.restart();
+  clock.start();
+  const double cpu_start = CpuSeconds();
   form2->pushButton(1)->click();
+  const double window_cpu = CpuSeconds() - cpu_start;
   const double window_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   const tq::ImportRunSummary& run = form2->lastRun();
   int reports = 0;
@@ -160,9 +184,14 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("window: %d error reports\n", reports);
+  cli_seconds = std::min(cli_seconds, run_command_line(cli_again_db));
   const double rows = static_cast<double>(run.rowsStored + run.rowsFailed);
   std::printf("window: %lld rows stored, %lld failed, %.3f s (%.0f rows/s stored or failed)\n",
               run.rowsStored, run.rowsFailed, window_seconds, rows / window_seconds);
+  std::printf(
+      "processor time, window / command line: %.3f s / %.3f s; window speed %.1f%% of "
+      "the command line's\n",
+      window_cpu, cli_cpu, 100.0 * cli_cpu / window_cpu);
   std::printf(
       "window time / command-line time: %.3f s / %.3f s; window speed %.1f%% of the "
       "command line's\n",
