@@ -421,6 +421,38 @@ TEST(DamageTest, InterruptedInsertPassesOnlyAfterACrash) {
   }
 }
 
+// An index over text in a sort order the engine has no key table for is reported as not
+// checked, never as a fault; its entries must still point at the table's rows.
+TEST(DamageTest, UnknownSortOrderIsNotCheckedNotAFault) {
+  JET_REQUIRE_CORPUS();
+  TempDir dir;
+  std::string path = dir.Copy(test::CorpusDir() + "/jackcess/V2000/testV2000.mdb");
+  std::shared_ptr<const TableDef> def;
+  {
+    std::unique_ptr<Database> db;
+    ASSERT_TRUE(Database::Open(path, OpenOptions{}, &db).ok());
+    ASSERT_TRUE(db->GetTable("Table1", &def).ok());
+  }
+  const ColumnDef* a = def->FindColumn("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(def->tdef_pages.size(), 1u);
+  std::string p = ReadPage(path, def->tdef_page);
+  const size_t at = 63 + 12 * def->real_indexes.size() + 25 * a->order + 11;
+  ASSERT_EQ(Get16(p.data() + at), 1033);
+  Put16(p.data() + at, 1053);  // Swedish/Finnish
+  WritePage(path, def->tdef_page, p);
+
+  CheckReport report;
+  ASSERT_TRUE(CheckFile(path, {}, &report).ok());
+  EXPECT_TRUE(report.ok()) << report.fault;
+  bool noted = false;
+  for (const auto& note : report.unchecked) {
+    noted = noted || (note.find("'PrimaryKey' of table 'Table1'") != std::string::npos &&
+                      note.find("Swedish") != std::string::npos);
+  }
+  EXPECT_TRUE(noted) << report.Summary();
+}
+
 // ---- jetdb check -------------------------------------------------------------------------
 
 int RunJetdb(const std::vector<std::string>& args, std::string* out) {
