@@ -173,8 +173,16 @@ export function formatValue(col, v) {
     case 'OLE':
       return v && typeof v === 'object' && '$binary' in v ?
           Buffer.from(v.$binary, 'base64').toString('hex') : v;
-    case 'GUID':
-      return typeof v === 'string' ? v.toUpperCase() : v;
+    case 'GUID': {
+      // mdb-json hands a GUID over as binary holding its text, and writes the last two
+      // groups without the dash between them: {6F9619FF-8B86-D011-B42D00C04FC964FF}.
+      let text = v && typeof v === 'object' && '$binary' in v ?
+          Buffer.from(v.$binary, 'base64').toString('latin1') : v;
+      if (typeof text !== 'string') return text;
+      text = text.toUpperCase();
+      const m = /^\{([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4})([0-9A-F]{12})\}$/.exec(text);
+      return m ? `{${m[1]}-${m[2]}}` : text;
+    }
     case 'COMPLEX_TYPE':
       // mdbtools prints only the complex id held in the row.
       return {complexId: raw !== null ? Number(raw) : v, complexType: null, values: null};

@@ -161,7 +161,10 @@ std::string CompareOwnDump(const std::string& path, const std::string& table,
   }
   for (size_t i = 0; i < wr.size(); ++i) {
     for (size_t k = 0; k < wr[i].size(); ++k) {
-      if (wr[i][k] != hr[i][k]) {
+      // Our dump prints Large Numbers as JSON numbers, the corpus dumps as strings.
+      const bool same_number = wr[i][k].is_string() && hr[i][k].is_number_integer() &&
+                               wr[i][k].get<std::string>() == hr[i][k].dump();
+      if (wr[i][k] != hr[i][k] && !same_number) {
         std::string a = hr[i][k].dump(), b = wr[i][k].dump();
         if (a.size() > 80) a = a.substr(0, 80) + "...";
         if (b.size() > 80) b = b.substr(0, 80) + "...";
