@@ -15,15 +15,17 @@ int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::F
       options.password = args[++k];
     } else if (arg.rfind("--password=", 0) == 0) {
       options.password = arg.substr(11);
+    } else if (arg == "--after-crash") {
+      options.allow_interrupted_insert = true;
     } else if ((!arg.empty() && arg[0] == '-') || !file.empty()) {
-      std::fprintf(err, "usage: jetdb check [--password P] FILE\n");
+      std::fprintf(err, "usage: jetdb check [--password P] [--after-crash] FILE\n");
       return 1;
     } else {
       file = arg;
     }
   }
   if (file.empty()) {
-    std::fprintf(err, "usage: jetdb check [--password P] FILE\n");
+    std::fprintf(err, "usage: jetdb check [--password P] [--after-crash] FILE\n");
     return 1;
   }
   jet::CheckReport report;

@@ -1,6 +1,7 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// jetdb check [--password P] FILE: the structural check from the command line.
+// jetdb check [--password P] [--after-crash] FILE: the structural check from the command
+// line. --after-crash lets pass the one insert per table a stopped writer left under way.
 
 #ifndef TABLOQUILL_JET_TOOL_CHECK_COMMAND_H_
 #define TABLOQUILL_JET_TOOL_CHECK_COMMAND_H_

@@ -5,7 +5,7 @@
 //   jetdb dump [--password P] [--no-rows] FILE
 //   jetdb sql [--password P] FILE STATEMENT...
 //   jetdb create [--password P] FILE
-//   jetdb check [--password P] FILE
+//   jetdb check [--password P] [--after-crash] FILE
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,7 @@ int Usage() {
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
                "       jetdb sql [--password P] FILE STATEMENT...\n"
                "       jetdb create [--password P] FILE\n"
-               "       jetdb check [--password P] FILE\n"
+               "       jetdb check [--password P] [--after-crash] FILE\n"
                "  dump   print the database's user tables, columns, indexes and rows as JSON\n"
                "  sql    run each statement in order; a SELECT prints its rows, one JSON array\n"
                "         a line\n"

@@ -483,6 +483,7 @@ TEST(JetdbCheckTest, ExitCodes) {
   Put32(p.data() + 16, t.table->row_count + 5);
   WritePage(bad, t.table->tdef_page, p);
   EXPECT_EQ(RunJetdb({"check", bad}, &out), 2) << out;
+  EXPECT_EQ(RunJetdb({"check", "--after-crash", bad}, &out), 2) << "five rows behind: " << out;
   EXPECT_NE(out.find("page " + std::to_string(t.table->tdef_page) + ":"), std::string::npos) << out;
 
   EXPECT_EQ(RunJetdb({"check", "--password", "password",
