@@ -44,8 +44,8 @@ Status LongValueWriter::StoreRow(std::string_view row, RowRef* where) {
   if (page_ != 0 && RowFits(layout, buf_.data(), row.size())) {
     Placement at = write::PlaceRow(layout, buf_.data(), row);
     // The row, then the slot and counts that make it part of the page.
-    JET_RETURN_IF_ERROR(space_->WritePart(page_, at.start, row));
-    JET_RETURN_IF_ERROR(space_->WritePart(page_, 0, std::string_view(buf_.data(), at.header_end)));
+    JET_RETURN_IF_ERROR(space_->WritePlacedRow(page_, buf_.data(), at.start,
+                                               static_cast<uint32_t>(row.size()), at.header_end));
     *where = RowRef{page_, static_cast<uint8_t>(at.row)};
     return Status::OK();
   }

@@ -88,6 +88,13 @@ Status PageSpace::WritePart(uint32_t page, uint32_t offset, std::string_view byt
   return pager->file()->Write(static_cast<uint64_t>(page) * page_size() + offset, bytes);
 }
 
+Status PageSpace::WritePlacedRow(uint32_t page, const char* image, uint32_t row_start,
+                                 uint32_t row_len, uint32_t header_end) {
+  if (rep_->pager->codec() != nullptr && page != 0) return WritePage(page, image);
+  JET_RETURN_IF_ERROR(WritePart(page, row_start, std::string_view(image + row_start, row_len)));
+  return WritePart(page, 0, std::string_view(image, header_end));
+}
+
 Status PageSpace::Sync() { return rep_->pager->Sync(); }
 
 Status PageSpace::Refresh() {

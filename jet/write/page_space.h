@@ -49,6 +49,13 @@ class PageSpace {
   Status WritePage(uint32_t page, const char* buf);
   // Writes bytes [offset, offset + bytes.size()) of a page already in the file.
   Status WritePart(uint32_t page, uint32_t offset, std::string_view bytes);
+  // Stores a row placed in image (the page's whole new content, row at
+  // [row_start, row_start + row_len), header and slots in [0, header_end)): the row
+  // first, then the header that makes it part of the page, so a stop in between leaves
+  // the page as it was. An encrypted page is one cipher unit and goes out in one write
+  // of the whole page, which lands whole or not at all.
+  Status WritePlacedRow(uint32_t page, const char* image, uint32_t row_start, uint32_t row_len,
+                        uint32_t header_end);
   Status Sync();
 
   // Re-reads the file size; call after taking the write lock.

@@ -308,9 +308,8 @@ Status TableWriterImpl::StoreRow(std::string_view row, RowRef* where) {
   if (!data_looked_) JET_RETURN_IF_ERROR(FindDataPage());
   if (data_page_ != 0 && RowFits(l, data_buf_.data(), row.size())) {
     Placement at = PlaceRow(l, data_buf_.data(), row);
-    JET_RETURN_IF_ERROR(space->WritePart(data_page_, at.start, row));
-    JET_RETURN_IF_ERROR(
-        space->WritePart(data_page_, 0, std::string_view(data_buf_.data(), at.header_end)));
+    JET_RETURN_IF_ERROR(space->WritePlacedRow(data_page_, data_buf_.data(), at.start,
+                                              static_cast<uint32_t>(row.size()), at.header_end));
     *where = RowRef{data_page_, static_cast<uint8_t>(at.row)};
     return Status::OK();
   }

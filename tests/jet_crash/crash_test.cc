@@ -58,6 +58,8 @@ constexpr uint32_t kFailureAck = 0xFFFFFFFFu;
 struct Target {
   const char* file;   // under the corpus folder
   const char* table;  // an Access-made table with a primary key (and a text index or a memo)
+  const char* password = "";  // an encrypted file's
+  int open_ms = 0;  // added to every kill delay: opening costs the password's key derivation
 };
 
 [[maybe_unused]] int EnvInt(const char* name, int fallback) {
@@ -133,11 +135,14 @@ int IdentityColumn(const TableDef& t) {
 // The ids of the rows the table holds (rows without an id, such as Access's own, are
 // counted in *others).
 [[maybe_unused]] Status ReadIds(const std::string& path, const std::string& table,
-                                std::multiset<uint32_t>* ids, size_t* others) {
+                                const std::string& password, std::multiset<uint32_t>* ids,
+                                size_t* others) {
   ids->clear();
   *others = 0;
   std::unique_ptr<Database> db;
-  JET_RETURN_IF_ERROR(Database::Open(path, OpenOptions{}, &db));
+  OpenOptions o;
+  o.password = password;
+  JET_RETURN_IF_ERROR(Database::Open(path, o, &db));
   std::shared_ptr<const TableDef> def;
   JET_RETURN_IF_ERROR(db->GetTable(table, &def));
   const int identity = IdentityColumn(*def);
@@ -195,8 +200,8 @@ void WriteAck(int fd, uint32_t id) {
 
 // The child: appends rows first_id, first_id + 1, ... and acknowledges each one after its
 // insert returned. Never returns.
-[[noreturn]] void RunChild(const std::string& path, const std::string& table, uint32_t first_id,
-                           int ack_fd) {
+[[noreturn]] void RunChild(const std::string& path, const std::string& table,
+                           const std::string& password, uint32_t first_id, int ack_fd) {
   auto fail = [&](const Status& s) {
     std::fprintf(stderr, "crash child: %s\n", s.ToString().c_str());
     WriteAck(ack_fd, kFailureAck);
@@ -204,6 +209,7 @@ void WriteAck(int fd, uint32_t id) {
   };
   OpenOptions o;
   o.read_only = false;
+  o.password = password;
   std::unique_ptr<Database> db;
   Status s = Database::Open(path, o, &db);
   if (!s.ok()) fail(s);
@@ -232,8 +238,8 @@ struct TrialResult {
 };
 
 // Forks a child writing from first_id, kills it after delay_ms, collects its acks.
-TrialResult RunTrial(const std::string& path, const std::string& table, uint32_t first_id,
-                     int delay_ms) {
+TrialResult RunTrial(const std::string& path, const std::string& table, const std::string& password,
+                     uint32_t first_id, int delay_ms) {
   TrialResult r;
   int fds[2];
   if (::pipe(fds) != 0) {
@@ -248,7 +254,7 @@ TrialResult RunTrial(const std::string& path, const std::string& table, uint32_t
   }
   if (pid == 0) {
     ::close(fds[0]);
-    RunChild(path, table, first_id, fds[1]);
+    RunChild(path, table, password, first_id, fds[1]);
   }
   ::close(fds[1]);
   std::string bytes;
@@ -341,7 +347,7 @@ class CrashTest : public ::testing::TestWithParam<Target> {
     for (int trial = 0; trial < trials; ++trial) {
       if (trial == 0 || !repeated) {
         fs::copy_file(source, path, fs::copy_options::overwrite_existing);
-        ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok());
+        ASSERT_TRUE(ReadIds(path, target.table, target.password, &ids, &others).ok());
         original_rows = others + ids.size();
         acknowledged.clear();
         next_id = 1;
@@ -350,7 +356,8 @@ class CrashTest : public ::testing::TestWithParam<Target> {
       // indexes split alike; now and then one that dies at once.
       int delay = static_cast<int>(rng() % kMaxKillDelayMs);
       if (rng() % 10 == 0) delay = static_cast<int>(rng() % 3);
-      TrialResult r = RunTrial(path, target.table, next_id, delay);
+      TrialResult r =
+          RunTrial(path, target.table, target.password, next_id, target.open_ms + delay);
       ASSERT_EQ(r.exit_code, 0) << "trial " << trial << ": the writer failed on its own (seed "
                                 << seed << ")";
       kills += r.killed;
@@ -358,11 +365,13 @@ class CrashTest : public ::testing::TestWithParam<Target> {
       rows_acknowledged += r.acked.size();
       acknowledged.insert(r.acked.begin(), r.acked.end());
 
-      ASSERT_TRUE(tq::test::CheckFileAfterCrash(path)) << "trial " << trial << ", seed " << seed;
+      ASSERT_TRUE(tq::test::CheckFileAfterCrash(path, target.password))
+          << "trial " << trial << ", seed " << seed;
       int interrupted_now = 0;
       {
         CheckOptions o;
         o.allow_interrupted_insert = true;
+        o.password = target.password;
         CheckReport report;
         if (CheckFile(path, o, &report).ok()) interrupted_now = report.interrupted_inserts;
         interrupted += interrupted_now;
@@ -371,6 +380,7 @@ class CrashTest : public ::testing::TestWithParam<Target> {
         // mdbtools, mdb-reader and our own dump read the killed writer's file alike. The
         // insert under way may leave the stored count one behind; nothing else may differ.
         tq::conformance::ReaderCheck check;
+        check.password = target.password;
         check.jetdb = tq::conformance::BuiltJetdbPath();
         std::string report;
         auto verdict = tq::conformance::CheckWithReaders(path, check, &report);
@@ -380,7 +390,8 @@ class CrashTest : public ::testing::TestWithParam<Target> {
             << "trial " << trial << ", seed " << seed << ": " << report;
         ++read_by_readers;
       }
-      ASSERT_TRUE(ReadIds(path, target.table, &ids, &others).ok()) << "trial " << trial;
+      ASSERT_TRUE(ReadIds(path, target.table, target.password, &ids, &others).ok())
+          << "trial " << trial;
       ASSERT_EQ(others, original_rows) << "trial " << trial << ": rows of the table were lost";
       for (uint32_t id : acknowledged) {
         if (!ids.count(id)) {
@@ -432,10 +443,12 @@ const Target kTargets[] = {
     {"jackcess/V2000/testV2000.mdb", "Table1"},          // text primary key, text index
     {"jackcess/V2007/testV2007.accdb", "Table1"},        // the same in an .accdb
     {"mdb-reader/data/V2016/longtext.accdb", "Table1"},  // primary key and a memo
+    // Agile-encrypted: every page is one cipher unit, written whole
+    {"mdb-reader/password/data/V2010_with-password.accdb", "Table1", "password", 600},
 };
 
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
-  const char* const names[] = {"Mdb", "Accdb", "AccdbMemo"};
+  const char* const names[] = {"Mdb", "Accdb", "AccdbMemo", "AccdbEncrypted"};
   return names[info.index];
 }
 
