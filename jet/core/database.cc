@@ -8,6 +8,7 @@
 #include "core/page_rows.h"
 #include "core/table_cursor.h"
 #include "core/table_def_reader.h"
+#include "core/undo_journal.h"
 #include "crypto/open_codec.h"
 #include "crypto/secret.h"
 
@@ -189,6 +190,24 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
   JET_RETURN_IF_ERROR(ParseHeader(page0.data(), page0.size(), &rep->header));
   std::string cipher;
   JET_RETURN_IF_ERROR(InstallCodec(page0, options.password, rep->pager.get(), &cipher));
+  if (options.read_only) {
+    // A writer stopped half way through a change of several pages: read them as they were.
+    // (Writers put them back themselves, under the writers' lock.)
+    const std::string journal = UndoJournalPath(path);
+    std::string bytes;
+    JournalPages before;
+    Pager* pager = rep->pager.get();
+    if (rep->env->FileExists(journal) && ReadWholeFile(rep->env, journal, &bytes).ok() &&
+        DecodeUndoJournal(bytes, page_size, &before) &&
+        JournalMatches(before, pager->page_count(), [&](uint32_t page, std::string* plain) {
+          plain->resize(page_size);
+          return pager->ReadPage(page, plain->data());
+        })) {
+      std::map<uint32_t, std::string> stored;
+      for (auto& [page, p] : before) stored[page] = std::move(p.stored);
+      pager->SetReadOverlay(std::move(stored));
+    }
+  }
 
   rep->layout = Layout::For(format);
   DatabaseInfo& info = rep->info;

@@ -3,6 +3,7 @@
 #include "core/pager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace jet {
 
@@ -30,7 +31,13 @@ Status Pager::ReadPage(uint32_t page, char* buf) {
                               std::to_string(page_count_) + " pages); the file is damaged.");
   }
   size_t got = 0;
-  JET_RETURN_IF_ERROR(file_->Read(static_cast<uint64_t>(page) * page_size_, page_size_, buf, &got));
+  if (auto it = overlay_.find(page); it != overlay_.end() && it->second.size() == page_size_) {
+    std::memcpy(buf, it->second.data(), page_size_);
+    got = page_size_;
+  } else {
+    JET_RETURN_IF_ERROR(
+        file_->Read(static_cast<uint64_t>(page) * page_size_, page_size_, buf, &got));
+  }
   if (got != page_size_) {
     return Status::Corruption("Page " + std::to_string(page) +
                               " could not be read in full; the file is damaged or was cut short.");

@@ -9,6 +9,7 @@
 #define TABLOQUILL_JET_CORE_PAGER_H_
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,12 @@ class Pager {
   // Re-reads the file size: another program may have appended pages since.
   Status Refresh();
 
+  // Reads of these pages return the given stored bytes instead of the file's (the pages as
+  // an undo journal left by a stopped writer holds them); reading only.
+  void SetReadOverlay(std::map<uint32_t, std::string> stored_pages) {
+    overlay_ = std::move(stored_pages);
+  }
+
   // Installs a codec for pages 1 and up (nullptr = identity).
   void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }
   PageCodec* codec() const { return codec_.get(); }
@@ -54,6 +61,7 @@ class Pager {
   uint32_t page_count_;
   std::unique_ptr<PageCodec> codec_;
   std::string scratch_;  // encoded copy for writes through a codec
+  std::map<uint32_t, std::string> overlay_;
 };
 
 // Highest page number a 24-bit page pointer can name, plus one.

@@ -124,6 +124,11 @@ std::vector<uint8_t> LastLeafPart(const IndexTreeWriter::Page& page) {
 }  // namespace
 
 IndexPageStore::~IndexPageStore() = default;
+Status IndexPageStore::BeginChange(std::span<const uint32_t>,
+                                   std::span<const std::vector<uint8_t>>) {
+  return Status::OK();
+}
+Status IndexPageStore::EndChange() { return Status::OK(); }
 
 IndexTreeWriter::Page* IndexTreeWriter::PageCache::Put(uint32_t number, Page page) {
   if (number >= slots_.size()) slots_.resize(number + 1);
@@ -350,6 +355,7 @@ Status IndexTreeWriter::StorePage(const Page& page, uint32_t* number) {
   JET_RETURN_IF_ERROR(Render(page, page_size_, &bytes));
   JET_RETURN_IF_ERROR(store_->AddPage(bytes.data(), number));
   ++counters_.pages_added;
+  added_.push_back(*number);
   cache_.Put(*number, page);
   return Status::OK();
 }
@@ -361,16 +367,32 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
   }
   if (cache_.size() > kMaxCachedPages) cache_.Clear();
   dirty_.clear();
+  added_.clear();
   Status s = InsertLocked(key, data_page, data_row);
   hint_valid_ = false;
   if (s.ok()) {
-    // Rewritten pages, from the leaf upwards.
+    std::vector<uint32_t> existing;
     for (uint32_t number : dirty_) {
-      s = Render(*cache_.Find(number), page_size_, &scratch_);
-      if (s.ok()) s = store_->WritePage(number, scratch_.data());
-      if (!s.ok()) break;
-      ++counters_.pages_written;
+      if (std::find(added_.begin(), added_.end(), number) == added_.end()) {
+        existing.push_back(number);
+      }
     }
+    // One existing page is one write; more need the bracket.
+    const bool bracket = existing.size() > 1;
+    if (bracket) {
+      std::vector<std::vector<uint8_t>> after(existing.size());
+      for (std::size_t i = 0; s.ok() && i < existing.size(); ++i) {
+        s = Render(*cache_.Find(existing[i]), page_size_, &after[i]);
+      }
+      if (s.ok()) s = store_->BeginChange(existing, after);
+    }
+    // Rewritten pages, from the leaf upwards.
+    for (std::size_t i = 0; s.ok() && i < dirty_.size(); ++i) {
+      s = Render(*cache_.Find(dirty_[i]), page_size_, &scratch_);
+      if (s.ok()) s = store_->WritePage(dirty_[i], scratch_.data());
+      if (s.ok()) ++counters_.pages_written;
+    }
+    if (s.ok() && bracket) s = store_->EndChange();
   }
   dirty_.clear();
   // After a failure the decoded pages may be ahead of the file: read them again next time.

@@ -5,9 +5,11 @@
 // splits. The root keeps its page number (its old content moves to new pages), so the table
 // definition never changes. Pages are decoded once and kept between calls.
 //
-// Split write order: new pages are stored first (nothing refers to them yet), then the
-// rewritten pages from the leaf upwards; a root split is one write of the root after its
-// two new children are in place.
+// Write order: new pages are stored first (nothing refers to them yet), then the rewritten
+// pages from the leaf upwards. A split rewrites a page, its neighbour and its parent, which
+// no order of single writes keeps consistent, so those writes are bracketed by the store's
+// BeginChange/EndChange (an undo journal). A root split needs no bracket: it is one write of
+// the root after its two new children are in place.
 
 #ifndef TABLOQUILL_JET_KEYS_INDEX_INSERT_H_
 #define TABLOQUILL_JET_KEYS_INDEX_INSERT_H_
@@ -33,6 +35,13 @@ class IndexPageStore {
   // Stores `content` on a page nothing uses yet, records it as one of the index's pages and
   // returns its number.
   virtual Status AddPage(const uint8_t* content, uint32_t* page) = 0;
+  // Brackets the rewriting of several existing pages that only make sense together (a page
+  // split): BeginChange keeps their present bytes, and which bytes are about to replace
+  // them, where a stopped writer's successor finds them; EndChange, after the last write,
+  // lets them go. `after` holds the new page images, page_size bytes each, in page order.
+  virtual Status BeginChange(std::span<const uint32_t> pages,
+                             std::span<const std::vector<uint8_t>> after);
+  virtual Status EndChange();
 };
 
 // One index tree being added to.
@@ -146,6 +155,7 @@ class IndexTreeWriter {
   std::size_t page_size_;
   PageCache cache_;
   std::vector<uint32_t> dirty_;  // pages changed by the current insert, in write order
+  std::vector<uint32_t> added_;  // pages the current insert took
   std::vector<uint32_t> path_;   // the descent of the current insert
   std::vector<std::size_t> slots_;
   std::vector<uint8_t> entry_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/undo_journal.h"
 #include "keys/index_insert.h"
 #include "keys/row_key.h"
 
@@ -12,21 +13,52 @@ namespace jet::write {
 namespace {
 
 // An index's pages through the page allocator: new pages go into the index's own map.
+// Changes of several pages together keep the pages' stored bytes in the undo journal.
 class SpaceStore : public keys::IndexPageStore {
  public:
-  SpaceStore(PageSpace* space, RowRef map) : space_(space), map_(map) {}
+  SpaceStore(WriteContext* context, RowRef map) : context_(context), map_(map) {}
   Status ReadPage(uint32_t page, uint8_t* buf) override {
-    return space_->ReadPage(page, reinterpret_cast<char*>(buf));
+    return context_->space->ReadPage(page, reinterpret_cast<char*>(buf));
   }
   Status WritePage(uint32_t page, const uint8_t* buf) override {
-    return space_->WritePage(page, reinterpret_cast<const char*>(buf));
+    return context_->space->WritePage(page, reinterpret_cast<const char*>(buf));
   }
   Status AddPage(const uint8_t* content, uint32_t* page) override {
-    return space_->AllocatePage(map_, reinterpret_cast<const char*>(content), page);
+    return context_->space->AllocatePage(map_, reinterpret_cast<const char*>(content), page);
+  }
+  Status BeginChange(std::span<const uint32_t> pages,
+                     std::span<const std::vector<uint8_t>> after) override {
+    Database::Rep* rep = context_->rep;
+    const uint32_t size = rep->layout.page_size;
+    JournalPages journal;
+    std::string plain(size, '\0');
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      JournalPage& page = journal[pages[i]];
+      page.stored.assign(size, '\0');
+      size_t got = 0;
+      JET_RETURN_IF_ERROR(
+          rep->pager->file()->Read(uint64_t{pages[i]} * size, size, page.stored.data(), &got));
+      if (got != size) return Status::IOError("Page " + std::to_string(pages[i]) + " read short");
+      JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain.data()));
+      page.before_hash = PageHash(plain);
+      page.after_hash = PageHash(
+          std::string_view(reinterpret_cast<const char*>(after[i].data()), after[i].size()));
+    }
+    // Not synced: it guards against a writer stopping, as the page writes themselves do.
+    std::unique_ptr<File> file;
+    FileOptions options;
+    options.writable = true;
+    options.create = true;
+    JET_RETURN_IF_ERROR(rep->env->OpenFile(UndoJournalPath(rep->path), options, &file));
+    JET_RETURN_IF_ERROR(file->Truncate(0));
+    return file->Write(0, EncodeUndoJournal(size, journal));
+  }
+  Status EndChange() override {
+    return context_->rep->env->DeleteFile(UndoJournalPath(context_->rep->path));
   }
 
  private:
-  PageSpace* space_;
+  WriteContext* context_;
   RowRef map_;
 };
 
@@ -78,6 +110,30 @@ struct IndexMaintenance::Reference {
 
 IndexMaintenance::IndexMaintenance() = default;
 IndexMaintenance::~IndexMaintenance() = default;
+
+Status IndexMaintenance::RecoverStoppedChange(WriteContext* context, bool* recovered) {
+  *recovered = false;
+  Database::Rep* rep = context->rep;
+  const std::string path = UndoJournalPath(rep->path);
+  if (!rep->env->FileExists(path)) return Status::OK();
+  std::string bytes;
+  JET_RETURN_IF_ERROR(ReadWholeFile(rep->env, path, &bytes));
+  JournalPages before;
+  const uint32_t size = rep->layout.page_size;
+  // A journal cut short was being stored when its writer stopped: no page was rewritten
+  // yet. One whose pages hold other bytes belongs to another copy of the file.
+  if (DecodeUndoJournal(bytes, size, &before) &&
+      JournalMatches(before, context->space->page_count(), [&](uint32_t page, std::string* plain) {
+        plain->resize(size);
+        return context->space->ReadPage(page, plain->data());
+      })) {
+    for (const auto& [page, p] : before) {
+      JET_RETURN_IF_ERROR(rep->pager->file()->Write(uint64_t{page} * size, p.stored));
+    }
+    *recovered = true;
+  }
+  return rep->env->DeleteFile(path);
+}
 
 Status IndexMaintenance::PlanReference(WriteContext* context, const TableDef& table,
                                        const IndexDef& logical,
@@ -137,6 +193,9 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
     return Status::NotSupported("Table " + Quoted(table.name) +
                                 " cannot be written: its indexes are in the Access 97 layout");
   }
+  // A writer that stopped in the middle of a page split left the pages' former bytes.
+  bool recovered = false;
+  JET_RETURN_IF_ERROR(RecoverStoppedChange(context, &recovered));
   keys::KeyFileSettings settings;
   settings.format = layout.format;
   settings.database_order = {context->rep->info.sort_lcid, context->rep->info.sort_version};
@@ -167,7 +226,7 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
       return Status::Corruption(index->plan.index_name + " has its root at page " +
                                 std::to_string(def.root_page) + ", outside the file");
     }
-    index->store = std::make_unique<SpaceStore>(context->space, def.usage_map);
+    index->store = std::make_unique<SpaceStore>(context, def.usage_map);
     index->tree = std::make_unique<keys::IndexTreeWriter>(index->store.get(), table.tdef_page,
                                                           def.root_page, layout.page_size);
     m->unique_counts_.push_back(def.unique_count);
@@ -179,6 +238,13 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
 
 Status IndexMaintenance::Prepare(const std::vector<Value>& row) {
   prepared_ = false;
+  // Another program's writer may have stopped half way through a split since the last row;
+  // its pages go back to how they were before any of them is read or written here.
+  bool recovered = false;
+  JET_RETURN_IF_ERROR(RecoverStoppedChange(context_, &recovered));
+  if (recovered) {
+    for (auto& index : indexes_) index->tree->DropCache();
+  }
   for (auto& index : indexes_) {
     JET_RETURN_IF_ERROR(keys::BuildRowKey(index->plan, row, &index->key));
     const keys::RowKey& key = index->key;

@@ -64,6 +64,9 @@ class IndexMaintenance {
   struct Index;
   struct Reference;
   IndexMaintenance();
+  // Puts back the pages an undo journal holds (a writer stopped during a split) and deletes
+  // the journal. REQUIRES: the writers' lock is held.
+  static Status RecoverStoppedChange(WriteContext* context, bool* recovered);
   static Status PlanReference(WriteContext* context, const TableDef& table, const IndexDef& logical,
                               const keys::KeyFileSettings& settings,
                               std::unique_ptr<Reference>* out);
