@@ -18,6 +18,7 @@
 
 #include "../jet_write/write_test_util.h"
 #include "core/database_rep.h"
+#include "core/undo_journal.h"
 #include "index_walk.h"
 #include "keys/index_tree.h"
 #include "write/page_space.h"
@@ -314,6 +315,60 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
     Status s = IndexMaintenance::ForTable(&context, changed, &indexes);
     EXPECT_TRUE(s.IsNotSupported()) << c.says << ": " << s.ToString();
     EXPECT_NE(s.message().find(c.says), std::string::npos) << s.ToString();
+  }
+}
+
+// A writer stopped half way through a split leaves an undo journal: read-only opens see the
+// pages as they were, the next writer puts them back; a journal that does not match the
+// file (left beside another copy) is never applied.
+TEST(UndoJournalTest, StoppedChangeIsReadAsBeforeAndUndoneByTheNextWriter) {
+  JET_REQUIRE_CORPUS();
+  ScratchDir dir;
+  const char* table_name = "TableIgnoreNulls1";
+  const std::string path = dir.CopyOf("jackcess/V2010/testIndexPropertiesV2010.accdb");
+  const std::string journal = UndoJournalPath(path);
+  const std::string original = FileBytes(path);
+  uint32_t root = 0, size = 0;
+  {
+    auto db = OpenForReading(path);
+    ASSERT_TRUE(db);
+    std::shared_ptr<const TableDef> table;
+    ASSERT_OK(db->GetTable(table_name, &table));
+    root = table->real_indexes[0].root_page;
+    size = db->info().page_size;
+  }
+  const std::string before = original.substr(uint64_t{root} * size, size);
+  std::string torn = before;
+  torn[0x1E0] ^= 0x55;  // an entry rewritten half way
+
+  // A journal whose page holds neither its bytes before nor after: ignored, and dropped.
+  for (bool matching : {false, true}) {
+    SCOPED_TRACE(matching ? "matching journal" : "journal of another copy");
+    std::string file = original;
+    file.replace(uint64_t{root} * size, size, torn);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    JournalPages pages;
+    pages[root].stored = before;
+    pages[root].before_hash = PageHash(before);
+    pages[root].after_hash = matching ? PageHash(torn) : PageHash("something else");
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << EncodeUndoJournal(size, pages);
+
+    // Readers: the page as it was when the journal matches, else as it is (and broken).
+    EXPECT_EQ(testing::CheckTableIndexes(path, table_name) == "", matching);
+    // The next writer.
+    {
+      auto db = OpenForWriting(path);
+      ASSERT_TRUE(db);
+      std::shared_ptr<const TableDef> table;
+      ASSERT_OK(db->GetTable(table_name, &table));
+      PageSpace space(db->rep());
+      ASSERT_OK(space.Refresh());
+      WriteContext context{db->rep(), &space};
+      std::unique_ptr<IndexMaintenance> indexes;
+      ASSERT_OK(IndexMaintenance::ForTable(&context, *table, &indexes));
+    }
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(FileBytes(path) == original, matching);
   }
 }
 
