@@ -37,6 +37,25 @@ void Print(std::FILE* to, const QString& text) {
   std::fflush(to);
 }
 
+// Prints the rows stored so far whenever the run reports progress. A count is printed only
+// after the inserts it counts have returned, so a caller may hold the run to it even when
+// the process dies right after.
+class PrintedProgress : public ProgressHost {
+ public:
+  explicit PrintedProgress(std::FILE* out) : out_(out) {}
+  void Begin(int) override {}
+  void Update(int file_index, int file_count, long long rows_done) override {
+    std::fprintf(out_, "progress: file %d of %d, %lld rows stored\n", file_index, file_count,
+                 rows_done);
+    std::fflush(out_);
+  }
+  bool CancelRequested() const override { return false; }
+  void End() override {}
+
+ private:
+  std::FILE* out_;
+};
+
 }  // namespace
 
 QString ImportCommandUsage() {
@@ -44,9 +63,10 @@ QString ImportCommandUsage() {
       "usage: tabloquill-import --db FILE [--password P|-] [--append TABLE] "
       "[--ignore-first-line]\n"
       "                         [--separator comma|comma-space|TEXT] "
-      "[--prefix TEXT | --filename-tables] FILE...\n"
+      "[--prefix TEXT | --filename-tables] [--progress] FILE...\n"
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
-      "--password - reads the password from standard input.");
+      "--password - reads the password from standard input.\n"
+      "--progress prints the rows stored so far as the run goes.");
 }
 
 bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QString* error) {
@@ -69,6 +89,8 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
     } else if (a == QStringLiteral("--append")) {
       if (!TakeValue(arguments, &i, &c.options.appendTargetName, error)) return false;
       c.options.mode = ImportMode::kAppendToExistingTable;
+    } else if (a == QStringLiteral("--progress")) {
+      c.progress = true;
     } else if (a == QStringLiteral("--ignore-first-line")) {
       c.options.ignoreFirstLine = CheckState::kChecked;
     } else if (a == QStringLiteral("--separator")) {
@@ -155,12 +177,14 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
   NoInputHost input;
   PlainPointerHost pointer;
   NoYieldHost yield;
+  PrintedProgress progress(out);
 
   ImportRunHost host;
   host.messages = &messages;
   host.input = &input;
   host.pointer = &pointer;
   host.yield = &yield;
+  if (command.progress) host.progress = &progress;
   host.files = &files;
   host.options = &options;
   host.tables = &tables;
