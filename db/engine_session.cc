@@ -3,6 +3,7 @@
 #include "db/engine_session.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include "db/ado_error.h"
 #include "exec/session.h"
@@ -38,8 +39,7 @@ class JetEngineSession : public EngineSession {
   explicit JetEngineSession(std::unique_ptr<jet::Session> session) : session_(std::move(session)) {}
 
   void Execute(const QString& sql) override {
-    utf8_ = sql.toUtf8();
-    jet::Status s = session_->Execute(std::string_view(utf8_.constData(), utf8_.size()));
+    jet::Status s = session_->Execute(ToUtf8(sql));
     if (!s.ok()) throw ToAdoError(s);
   }
 
@@ -53,9 +53,7 @@ class JetEngineSession : public EngineSession {
 
   void Select(const QString& sql, QStringList* fields, std::vector<std::vector<QVariant>>* rows,
               size_t maxRows) override {
-    utf8_ = sql.toUtf8();
-    jet::Status s =
-        session_->Execute(std::string_view(utf8_.constData(), utf8_.size()), &result_, maxRows);
+    jet::Status s = session_->Execute(ToUtf8(sql), &result_, maxRows);
     if (!s.ok()) throw ToAdoError(s);
     fields->clear();
     for (const std::string& c : result_.columns) fields->append(QString::fromStdString(c));
@@ -69,8 +67,19 @@ class JetEngineSession : public EngineSession {
   }
 
  private:
+  // The statement as UTF-8 in a buffer kept from call to call: one pass, no allocation
+  // once the buffer has grown to the longest statement.
+  std::string_view ToUtf8(const QString& sql) {
+    const qsizetype room = encoder_.requiredSpace(sql.size());
+    if (utf8_.size() < room) utf8_.resize(room);
+    char* const begin = utf8_.data();
+    char* const end = encoder_.appendToBuffer(begin, sql);
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+  }
+
   std::unique_ptr<jet::Session> session_;
-  QByteArray utf8_;  // reused statement buffer: one conversion per statement, no more
+  QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+  QByteArray utf8_;
   jet::ResultSet result_;
 };
 
