@@ -4,6 +4,7 @@
 // host for message boxes and dialogs, and the real windows.
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "app/settings_store.h"
 #include "app/window_flow.h"
 #include "db/form1.h"
+#include "jet/create.h"
 #include "options/help_messages.h"
 #include "options/import_options.h"
 #include "tests/conformance/readers.h"
@@ -156,6 +158,7 @@ class WindowsTest : public QObject {
   void closingDuringRunStopsIt();
   void databasesThatDoNotOpenWithTheEngine();
   void fileListButtonsAreWired();
+  void passwordSessionLeavesNoTrace();
 
  private:
   QString Config() const { return config_->path(); }
@@ -1035,12 +1038,101 @@ void WindowsTest::fileListButtonsAreWired() {
 }
 
 int main(int argc, char** argv) {
-  // No session bus: the password has no secret store here and is simply not kept.
-  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-  qputenv("TQ_SECRET_STORE", "absent");
+  // No session bus: the password has no secret store here and is simply not kept. Run
+  // with TQ_SECRET_STORE=present (inside with_secret_service.sh) the private bus stays.
+  if (qEnvironmentVariable("TQ_SECRET_STORE") != QStringLiteral("present")) {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("TQ_SECRET_STORE", "absent");
+  }
   QApplication app(argc, argv);
   WindowsTest test;
   return QTest::qExec(&test, argc, argv);
 }
 
 #include "windows_test.moc"
+
+namespace {
+
+// Files under `folder` (recursively, `except` left out) that hold `secret` as UTF-8,
+// UTF-16 or Latin-1 bytes.
+QStringList FilesHolding(const QString& folder, const QString& secret, const QString& except) {
+  const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
+  QStringList found;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (QFileInfo(path) == QFileInfo(except)) continue;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains(secret.toUtf8()) || bytes.contains(utf16) ||
+        bytes.contains(secret.toLatin1())) {
+      found.append(path);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// A whole session with a password: typed in the database window, used for an import into
+// a password-protected database, then the program ends and starts again. The password is
+// kept in the secret store when there is one and nowhere else: not in the settings file,
+// not in any other file the program leaves, not in a message or the file list.
+void WindowsTest::passwordSessionLeavesNoTrace() {
+  const QString password = QStringLiteral("Glowworm-42;'x#Q");
+  const QString database = Program() + QStringLiteral("/locked.mdb");
+  {
+    jet::NewDatabaseOptions options;
+    QVERIFY(jet::FormatForPath(database.toStdString(), &options.format).ok());
+    options.password = password.toStdString();
+    QVERIFY(jet::CreateDatabase(database.toStdString(), options).ok());
+  }
+  const QString text = Program() + QStringLiteral("/people.txt");
+  WriteFile(text, "Name, City\nAnn, Oslo\nBo, Rome\n");
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  bool kept = false;
+  {
+    Run run(Config(), registry);
+    QVERIFY(run.flow.Start());
+    Form1* form1 = run.flow.form1();
+    QTest::keyClicks(form1->text1(), database);
+    QTest::keyClicks(form1->text2(), password);
+    kept = run.settings.getSetting(QStringLiteral("Password")) == password;
+    if (qEnvironmentVariable("TQ_SECRET_STORE") == QStringLiteral("present")) {
+      QVERIFY2(kept, qPrintable(run.settings.errorString()));
+    }
+    form1->pushButton3()->click();
+    QVERIFY2(run.flow.form2Loaded() && run.flow.form2()->isVisible(),
+             qPrintable(run.messages.shown.isEmpty() ? QString() : run.messages.shown.last().text));
+    Form2* form2 = run.flow.form2();
+    form2->fileList()->AppendAll({text});
+    QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);
+    QCOMPARE(run.messages.shown.last().text, QStringLiteral("Done."));
+    QCOMPARE(form2->lastRun().rowsStored, 2);
+    for (const ShownMessage& shown : run.messages.shown) {
+      QVERIFY(!shown.text.contains(password));
+      QVERIFY(!shown.title.contains(password));
+    }
+    for (const QString& entry : Texts(form2->list1())) QVERIFY(!entry.contains(password));
+    QCOMPARE(form2->fileList()->Paths(), QStringList{text});
+  }
+  std::printf("secret store %s\n", kept ? "kept the password" : "absent: password not kept");
+  {
+    // The next start: with a secret store the saved database opens with the kept
+    // password; without one the password box comes up empty.
+    Run run(Config(), registry);
+    run.flow.Start();
+    if (kept) {
+      QVERIFY(run.flow.form2Loaded() && run.flow.form2()->isVisible());
+      QCOMPARE(run.flow.form1()->text2()->text(), password);
+    } else {
+      QCOMPARE(run.flow.form1()->text2()->text(), QString());
+    }
+    for (const ShownMessage& shown : run.messages.shown) QVERIFY(!shown.text.contains(password));
+  }
+  QCOMPARE(FilesHolding(Config(), password, QString()), QStringList());
+  QCOMPARE(FilesHolding(Program(), password, database), QStringList());
+  const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!home.isEmpty()) QCOMPARE(FilesHolding(home, password, QString()), QStringList());
+}
