@@ -357,8 +357,8 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
     sound = sound && repaired && after.exit_code == 0;
     // An insert killed after it put its row on a new page but before the table's owned-pages
     // map listed that page leaves a page the next writer does not take back (about one kill
-    // in 150-300). Counted here; it fails the run only under TQ_IMPORT_CRASH_STRICT (the
-    // slow variant) until the writer takes such pages back.
+    // in 150-300). Counted here; it fails the run only under TQ_IMPORT_CRASH_STRICT until the
+    // writer takes such pages back.
     const ::testing::AssertionResult full = test::CheckFile(db);
     if (!full) {
       ++unrepaired;
