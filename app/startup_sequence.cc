@@ -61,12 +61,12 @@ bool StartupSequence(Form1& form1, const StartupServices& services) {
     });
   }
   steps.Run(128, [&] {
-    form1.text1()->setText(services.settings->getSetting(QLatin1String(setting_keys::kDatabase),
-                                                         QString()));
+    form1.text1()->setText(
+        services.settings->getSetting(QLatin1String(setting_keys::kDatabase), QString()));
   });
   steps.Run(130, [&] {
-    form1.text2()->setText(services.settings->getSetting(QLatin1String(setting_keys::kPassword),
-                                                         QString()));
+    form1.text2()->setText(
+        services.settings->getSetting(QLatin1String(setting_keys::kPassword), QString()));
   });
   bool available = false;
   steps.Run(136, [&] {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/table_writer.h"
 #include "jet/status.h"
+#include "jet/table_writer.h"
 #include "jet/value.h"
 #include "sql/ast.h"
 
@@ -66,8 +66,8 @@ class Session {
 
   std::unique_ptr<Database> db_;
   std::unique_ptr<TableWriter> writer_;  // the last INSERT's table, kept for the next
-  std::vector<Value> row_;              // reused row buffer
-  sql::Statement statement_;  // reused from call to call: steady state allocates nothing
+  std::vector<Value> row_;               // reused row buffer
+  sql::Statement statement_;             // reused from call to call: steady state allocates nothing
 };
 
 // Fills `cell` from a value read by a cursor.

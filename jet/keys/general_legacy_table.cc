@@ -3,6 +3,9 @@
 // Text-key weights of the "General legacy" sort order for every UTF-16 code unit.
 // The weights were measured from Access by the Jackcess project (Apache-2.0
 // data files); this is our own run-length coding of them, 3681 runs.
+//
+// Laid out by the generator, not by clang-format.
+// clang-format off
 
 #include <cstddef>
 

@@ -63,9 +63,9 @@ TEST(HostileFileTest, TruncatedFilesFailCleanly) {
   auto env = NewMemEnv();
   for (const char* rel : kSamples) {
     std::string bytes = test::Slurp(test::CorpusDir() + "/" + rel);
-    for (size_t cut : {size_t{0}, size_t{10}, size_t{100}, size_t{2047}, size_t{2048},
-                       size_t{4095}, size_t{4096}, size_t{8192}, size_t{3 * 4096 + 17},
-                       bytes.size() / 2, bytes.size() - 4096, bytes.size() - 1}) {
+    for (size_t cut : {size_t{0}, size_t{10}, size_t{100}, size_t{2047}, size_t{2048}, size_t{4095},
+                       size_t{4096}, size_t{8192}, size_t{3 * 4096 + 17}, bytes.size() / 2,
+                       bytes.size() - 4096, bytes.size() - 1}) {
       if (cut > bytes.size()) continue;
       ASSERT_TRUE(WriteWholeFile(env.get(), "db", bytes.substr(0, cut)).ok());
       int64_t rows = 0;
@@ -90,8 +90,24 @@ TEST(HostileFileTest, DamagedStructuresFailCleanly) {
     for (size_t page = 0; page < pages && page < 40; ++page) {
       // Page headers, slot tables, the ends of pages (row trailers, null masks and
       // long-value headers) and random spots.
-      std::vector<size_t> spots = {0, 1, 2, 4, 5, 6, 8, 9, 12, 13, 14, 15, 16, 17,
-                                   page_size - 1, page_size - 2, page_size - 3, page_size - 5};
+      std::vector<size_t> spots = {0,
+                                   1,
+                                   2,
+                                   4,
+                                   5,
+                                   6,
+                                   8,
+                                   9,
+                                   12,
+                                   13,
+                                   14,
+                                   15,
+                                   16,
+                                   17,
+                                   page_size - 1,
+                                   page_size - 2,
+                                   page_size - 3,
+                                   page_size - 5};
       for (int k = 0; k < 4; ++k) spots.push_back(rng() % page_size);
       for (size_t off : spots) {
         std::string copy = bytes;

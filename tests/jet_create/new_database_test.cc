@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "check_file.h"
 #include "create_test_util.h"
 #include "jet/create.h"
-#include "check_file.h"
 #include "readers.h"
 
 namespace jet {

@@ -160,6 +160,7 @@ def write_table(out_path, symbol, title, data, runs):
         f.write('// Text-key weights of the "%s" sort order for every UTF-16 code unit.\n' % title)
         f.write('// The weights were measured from Access by the Jackcess project (Apache-2.0\n')
         f.write('// data files); this is our own run-length coding of them, %d runs.\n' % len(runs))
+        f.write('//\n// Laid out by the generator, not by clang-format.\n// clang-format off\n')
         f.write('\n#include <cstddef>\n\n#include "keys/collation_table.h"\n\n')
         f.write('namespace jet::keys::internal {\n\n')
         f.write('extern const unsigned char %s[];\n' % symbol)
