@@ -356,9 +356,9 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
     EXPECT_TRUE(repaired);
     sound = sound && repaired && after.exit_code == 0;
     // An insert killed after it put its row on a new page but before the table's owned-pages
-    // map listed that page leaves a page the next writer does not take back (about one kill
-    // in 150-300). Counted here; it fails the run only under TQ_IMPORT_CRASH_STRICT until the
-    // writer takes such pages back.
+    // map listed that page leaves a page outside the map. The next writer takes it back when
+    // it is the file's last page; one reused from inside the file stays out. Counted here; it
+    // fails the run only under TQ_IMPORT_CRASH_STRICT.
     const ::testing::AssertionResult full = test::CheckFile(db);
     if (!full) {
       ++unrepaired;
