@@ -19,7 +19,7 @@
 namespace tq {
 namespace {
 
-struct ButtonSpec {
+struct ButtonPlace {
   int number;
   const char* caption;
   int left, top, width, height;
@@ -27,7 +27,7 @@ struct ButtonSpec {
 
 // The file-list buttons lie between the list and the separation frame; "< Back" sits beside
 // the list, "Start Importing" below the options. All span the frames' width from 120.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonPlace kButtons[] = {
     {5, "< Back", 7080, 120, 840, 450},
     {3, "Add Text File(s)", 120, 3150, 2535, 450},
     {4, "Add All File(s) In Folder", 2715, 3150, 3135, 450},
@@ -118,14 +118,14 @@ void Form2::BuildControls() {
   PlaceTwips(list_view1_, 120, 120, FileListView::kListWidthTwips, 2940);
   list_view1_->setFont(ArialBold(9));
 
-  for (const ButtonSpec& spec : kButtons) {
+  for (const ButtonPlace& place : kButtons) {
     auto* button = new QPushButton(this);
-    button->setObjectName(QStringLiteral("PushButton%1").arg(spec.number));
-    button->setText(QLatin1String(spec.caption));
+    button->setObjectName(QStringLiteral("PushButton%1").arg(place.number));
+    button->setText(QLatin1String(place.caption));
     button->setFont(ArialBold(9));
     button->setAutoDefault(false);
-    PlaceTwips(button, spec.left, spec.top, spec.width, spec.height);
-    buttons_[spec.number] = button;
+    PlaceTwips(button, place.left, place.top, place.width, place.height);
+    buttons_[place.number] = button;
   }
   buttons_[1]->setFont(ArialBold(11.25));
 

@@ -43,11 +43,11 @@ int Run(const std::string& path, int tables) {
   double first = 0, last = 0, rows_time = 0;
   const auto start = Clock::now();
   for (int t = 0; t < tables; ++t) {
-    jet::TableSpec spec;
-    spec.name = "Imported file " + std::to_string(t);
-    for (int c = 0; c < 8; ++c) spec.columns.push_back({"Field" + std::to_string(c)});
+    jet::NewTable design;
+    design.name = "Imported file " + std::to_string(t);
+    for (int c = 0; c < 8; ++c) design.columns.push_back({"Field" + std::to_string(c)});
     const auto t0 = Clock::now();
-    s = jet::CreateTable(db.get(), spec);
+    s = jet::CreateTable(db.get(), design);
     const double took = Since(t0);
     if (!s.ok()) {
       std::printf("%s: table %d: %s\n", path.c_str(), t, s.ToString().c_str());
@@ -57,7 +57,7 @@ int Run(const std::string& path, int tables) {
     if (t >= tables - window) last += took;
     const auto r0 = Clock::now();
     std::unique_ptr<jet::TableWriter> writer;
-    s = jet::TableWriter::Open(db.get(), spec.name, &writer);
+    s = jet::TableWriter::Open(db.get(), design.name, &writer);
     for (int r = 0; s.ok() && r < 10; ++r) {
       s = writer->InsertText({"a", "bb", "ccc", "dddd", std::to_string(r), "f", "g", "h"});
     }

@@ -174,15 +174,15 @@ ColumnType StoredType(sql::ColumnType type) {
 
 Status Session::RunCreateTable(const sql::CreateTable& create) {
   writer_.reset();  // the catalogue changes under it
-  TableSpec spec;
-  spec.name.assign(create.table);
-  spec.columns.reserve(create.columns.size());
+  NewTable design;
+  design.name.assign(create.table);
+  design.columns.reserve(create.columns.size());
   for (const sql::ColumnDef& c : create.columns) {
     if (c.not_null) {
-      return Status::NotSupported("The column \"" + std::string(c.name) + "\" of \"" + spec.name +
+      return Status::NotSupported("The column \"" + std::string(c.name) + "\" of \"" + design.name +
                                   "\" is declared NOT NULL, which new tables cannot have yet.");
     }
-    ColumnSpec& column = spec.columns.emplace_back();
+    NewColumn& column = design.columns.emplace_back();
     column.name.assign(c.name);
     column.type = StoredType(c.type);
     column.size = c.length;
@@ -191,9 +191,9 @@ Status Session::RunCreateTable(const sql::CreateTable& create) {
       column.precision = c.precision;
       column.scale = c.scale;
     }
-    if (c.primary_key) spec.primary_key.emplace_back(c.name);
+    if (c.primary_key) design.primary_key.emplace_back(c.name);
   }
-  return CreateTable(db_.get(), spec);
+  return CreateTable(db_.get(), design);
 }
 
 void ToResultCell(const Value& v, ResultCell* cell) {

@@ -22,7 +22,7 @@ namespace {
 using Row = std::vector<std::optional<std::string>>;
 
 struct SampleTable {
-  jet::TableSpec spec;
+  jet::NewTable design;
   std::vector<Row> rows;
 };
 
@@ -72,9 +72,9 @@ jet::Status Build(const std::string& path) {
   std::unique_ptr<jet::Database> db;
   JET_RETURN_IF_ERROR(jet::Database::Open(path, open, &db));
   for (const SampleTable& t : Tables()) {
-    JET_RETURN_IF_ERROR(jet::CreateTable(db.get(), t.spec));
+    JET_RETURN_IF_ERROR(jet::CreateTable(db.get(), t.design));
     std::unique_ptr<jet::TableWriter> writer;
-    JET_RETURN_IF_ERROR(jet::TableWriter::Open(db.get(), t.spec.name, &writer));
+    JET_RETURN_IF_ERROR(jet::TableWriter::Open(db.get(), t.design.name, &writer));
     for (const Row& row : t.rows) JET_RETURN_IF_ERROR(writer->InsertText(row));
   }
   return db->Close();

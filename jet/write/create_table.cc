@@ -39,12 +39,12 @@ constexpr int32_t kNoRightsInherited = 983294;  // a container ACE new tables do
 Status Refuse(std::string message) { return Status::InvalidArgument(std::move(message)); }
 
 // Column flags and extended flags of new user-table columns, as Access sets them.
-Status MakeColumn(const ColumnSpec& spec, FileFormat format, uint16_t lcid, uint8_t sort_version,
+Status MakeColumn(const NewColumn& design, FileFormat format, uint16_t lcid, uint8_t sort_version,
                   ColumnDef* c) {
-  c->name = spec.name;
-  c->type_code = static_cast<uint8_t>(spec.type);
+  c->name = design.name;
+  c->type_code = static_cast<uint8_t>(design.type);
   c->flags = kColumnFixed | kColumnUpdatable;
-  switch (spec.type) {
+  switch (design.type) {
     case ColumnType::kBoolean:
     case ColumnType::kByte:
       c->length = 1;
@@ -65,27 +65,27 @@ Status MakeColumn(const ColumnSpec& spec, FileFormat format, uint16_t lcid, uint
       c->length = 16;
       break;
     case ColumnType::kNumeric:
-      if (spec.precision < 1 || spec.precision > 28 || spec.scale > spec.precision) {
-        return Refuse("The decimal column \"" + spec.name + "\" needs a precision of 1 to 28 " +
-                      "and a scale no larger than it (it has " + std::to_string(spec.precision) +
-                      " and " + std::to_string(spec.scale) + ").");
+      if (design.precision < 1 || design.precision > 28 || design.scale > design.precision) {
+        return Refuse("The decimal column \"" + design.name + "\" needs a precision of 1 to 28 " +
+                      "and a scale no larger than it (it has " + std::to_string(design.precision) +
+                      " and " + std::to_string(design.scale) + ").");
       }
       c->length = 17;
-      c->precision = spec.precision;
-      c->scale = spec.scale;
+      c->precision = design.precision;
+      c->scale = design.scale;
       break;
     case ColumnType::kBigInt:
       if (static_cast<uint8_t>(format) < static_cast<uint8_t>(FileFormat::kAce16)) {
-        return Status::NotSupported("The column \"" + spec.name +
+        return Status::NotSupported("The column \"" + design.name +
                                     "\" is a Large Number, which only Access 2016 and later "
                                     "files can hold.");
       }
       c->length = 8;
       break;
     case ColumnType::kText: {
-      const uint16_t chars = spec.size == 0 ? 255 : spec.size;
+      const uint16_t chars = design.size == 0 ? 255 : design.size;
       if (chars > 255) {
-        return Refuse("The text column \"" + spec.name + "\" is declared with " +
+        return Refuse("The text column \"" + design.name + "\" is declared with " +
                       std::to_string(chars) +
                       " characters; a text column holds at most 255 (use a memo column).");
       }
@@ -104,9 +104,9 @@ Status MakeColumn(const ColumnSpec& spec, FileFormat format, uint16_t lcid, uint
       break;
     case ColumnType::kBinary: {
       // As Jet's BINARY: up to 510 bytes, 510 when no length is given.
-      const uint16_t bytes = spec.size == 0 ? 510 : spec.size;
+      const uint16_t bytes = design.size == 0 ? 510 : design.size;
       if (bytes > 510) {
-        return Refuse("The binary column \"" + spec.name + "\" is declared with " +
+        return Refuse("The binary column \"" + design.name + "\" is declared with " +
                       std::to_string(bytes) + " bytes; at most 510 are allowed.");
       }
       c->length = bytes;
@@ -117,12 +117,12 @@ Status MakeColumn(const ColumnSpec& spec, FileFormat format, uint16_t lcid, uint
       c->flags = kColumnUpdatable;
       break;
     default:
-      return Status::NotSupported("The column \"" + spec.name +
+      return Status::NotSupported("The column \"" + design.name +
                                   "\" has a type new tables cannot have here.");
   }
-  if (spec.autonumber) {
-    if (spec.type != ColumnType::kLong) {
-      return Refuse("The column \"" + spec.name +
+  if (design.autonumber) {
+    if (design.type != ColumnType::kLong) {
+      return Refuse("The column \"" + design.name +
                     "\" is an AutoNumber, which must be a Long Integer column.");
     }
     c->flags |= kColumnAutoNumber;
@@ -191,7 +191,7 @@ Status ReadCatalogFacts(Database* db, Plan* plan) {
   return rows->status();
 }
 
-Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
+Status CheckAndPlan(Database* db, const NewTable& design, Plan* plan) {
   Database::Rep* rep = db->rep();
   JET_RETURN_IF_ERROR(rep->CheckOpen());
   if (rep->read_only) {
@@ -200,12 +200,12 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
   if (rep->layout.jet3) {
     return Status::NotSupported("Access 97 databases can be read but not changed by this engine.");
   }
-  JET_RETURN_IF_ERROR(ValidateAccessName(spec.name, NameKind::kTable));
-  if (spec.columns.empty()) {
-    return Refuse("The table \"" + spec.name + "\" needs at least one column.");
+  JET_RETURN_IF_ERROR(ValidateAccessName(design.name, NameKind::kTable));
+  if (design.columns.empty()) {
+    return Refuse("The table \"" + design.name + "\" needs at least one column.");
   }
-  if (spec.columns.size() > kMaxColumns) {
-    return Refuse("The table \"" + spec.name + "\" has " + std::to_string(spec.columns.size()) +
+  if (design.columns.size() > kMaxColumns) {
+    return Refuse("The table \"" + design.name + "\" has " + std::to_string(design.columns.size()) +
                   " columns; a table can have at most 255.");
   }
 
@@ -223,24 +223,24 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
 
   plan->parent = rep->tables_container;
   std::u16string units;
-  keys::Utf8ToUtf16(spec.name, &units);
+  keys::Utf8ToUtf16(design.name, &units);
   const keys::TextKeyCheck check = keys::CheckTextKey(units, collation);
   if (!check.exact()) {
     return Status::InvalidArgument(
-        "The table name \"" + spec.name +
+        "The table name \"" + design.name +
             "\" cannot be entered in the catalogue's name index exactly as Access would (" +
             check.Describe() + "); choose a name without that character.",
         kErrInvalidName);
   }
   std::vector<uint8_t> key, other;
-  JET_RETURN_IF_ERROR(CatalogKey(plan->parent, spec.name, collation, &key));
+  JET_RETURN_IF_ERROR(CatalogKey(plan->parent, design.name, collation, &key));
   for (const CatalogObject& o : rep->objects) {
     if (o.parent_id != plan->parent) continue;
-    bool same = CompareNames(o.name, spec.name) == 0;
+    bool same = CompareNames(o.name, design.name) == 0;
     if (!same && CatalogKey(o.parent_id, o.name, collation, &other).ok()) same = other == key;
     if (same) {
       return Status::Constraint("A table or query named \"" + o.name +
-                                    "\" already exists; the new table \"" + spec.name +
+                                    "\" already exists; the new table \"" + design.name +
                                     "\" needs another name.",
                                 kErrNameTaken);
     }
@@ -252,9 +252,9 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
   std::vector<std::string> lowered;
   TableDef& def = plan->def;
   def = TableDef();
-  def.name = spec.name;
+  def.name = design.name;
   def.table_type = kTableTypeUser;
-  for (const ColumnSpec& cs : spec.columns) {
+  for (const NewColumn& cs : design.columns) {
     JET_RETURN_IF_ERROR(ValidateAccessName(cs.name, NameKind::kColumn));
     std::string low = cs.name;
     for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -264,7 +264,7 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
                  keys::AppendTextKey(cu, *default_collation, true, &ck).ok();
     for (size_t k = 0; k < lowered.size(); ++k) {
       if (lowered[k] == low || (keyed && !column_keys[k].empty() && column_keys[k] == ck)) {
-        return Status::Constraint("The table \"" + spec.name +
+        return Status::Constraint("The table \"" + design.name +
                                       "\" would have two columns named \"" + def.columns[k].name +
                                       "\" and \"" + cs.name + "\"; column names must differ.",
                                   kErrNameTaken);
@@ -281,14 +281,14 @@ Status CheckAndPlan(Database* db, const TableSpec& spec, Plan* plan) {
     if (c.long_value()) def.long_value_maps.push_back(LongValueMaps{c.number, {}, {}});
   }
 
-  if (!spec.primary_key.empty()) {
-    if (spec.primary_key.size() > 10) return Refuse("A primary key can have at most 10 columns.");
+  if (!design.primary_key.empty()) {
+    if (design.primary_key.size() > 10) return Refuse("A primary key can have at most 10 columns.");
     RealIndexDef r;
-    for (const std::string& name : spec.primary_key) {
+    for (const std::string& name : design.primary_key) {
       const ColumnDef* c = def.FindColumn(name);
       if (c == nullptr) {
         return Refuse("The primary key names the column \"" + name + "\", which the table \"" +
-                      spec.name + "\" does not have.");
+                      design.name + "\" does not have.");
       }
       if (c->long_value() || c->type() == ColumnType::kBoolean) {
         return Refuse("The column \"" + c->name + "\" cannot be part of a primary key.");
@@ -418,10 +418,10 @@ Status AddCatalogRows(Database* db, const Plan& plan) {
 }  // namespace
 }  // namespace write
 
-Status CreateTable(Database* db, const TableSpec& spec) {
+Status CreateTable(Database* db, const NewTable& design) {
   if (db == nullptr) return Status::InvalidArgument("No database was given to create a table in.");
   write::Plan plan;
-  JET_RETURN_IF_ERROR(write::CheckAndPlan(db, spec, &plan));
+  JET_RETURN_IF_ERROR(write::CheckAndPlan(db, design, &plan));
   Database::Rep* rep = db->rep();
   JET_RETURN_IF_ERROR(write::WritePages(rep, &plan));
   Status s = write::AddCatalogRows(db, plan);

@@ -50,7 +50,7 @@ std::string Prepare(const TempDir& dir, const Source& s) {
 
 // A table to create and the rows to append to it, as texts.
 struct Shape {
-  TableSpec spec;
+  NewTable design;
   std::vector<Texts> rows;
 };
 
@@ -61,7 +61,7 @@ std::vector<Shape> Shapes() {
   {
     // 255 columns of every kind new tables get; short values keep the row in bounds.
     Shape s;
-    s.spec.name = "Ελληνικά 255 στήλες";
+    s.design.name = "Ελληνικά 255 στήλες";
     const ColumnType kinds[] = {ColumnType::kText,    ColumnType::kLong,     ColumnType::kDouble,
                                 ColumnType::kBoolean, ColumnType::kDateTime, ColumnType::kInt,
                                 ColumnType::kMoney,   ColumnType::kByte,     ColumnType::kMemo,
@@ -69,7 +69,7 @@ std::vector<Shape> Shapes() {
     Texts row;
     for (int k = 0; k < 255; ++k) {
       const ColumnType t = kinds[k % 10];
-      s.spec.columns.push_back(
+      s.design.columns.push_back(
           {"c" + std::to_string(k), t, static_cast<uint16_t>(t == ColumnType::kText ? 10 : 0)});
       switch (t) {
         case ColumnType::kText:
@@ -100,10 +100,10 @@ std::vector<Shape> Shapes() {
   {
     // 120 memo columns: 242 usage-map rows, spread over several holder pages.
     Shape s;
-    s.spec.name = "Many memos";
+    s.design.name = "Many memos";
     Texts row;
     for (int k = 0; k < 120; ++k) {
-      s.spec.columns.push_back({"m" + std::to_string(k), ColumnType::kMemo});
+      s.design.columns.push_back({"m" + std::to_string(k), ColumnType::kMemo});
       row.push_back(k % 3 == 0 ? std::optional<std::string>(std::string(100 + k, 'a' + k % 26))
                                : std::nullopt);
     }
@@ -150,14 +150,14 @@ TEST_P(CreateTableTest, NewTablesReadBackEverywhereAndTakeRows) {
   const test::Counts aces_before = test::CountsOf(db.get(), "MSysACEs");
   std::vector<Shape> shapes = Shapes();
   for (const Shape& shape : shapes) {
-    Status s = CreateTable(db.get(), shape.spec);
-    ASSERT_TRUE(s.ok()) << shape.spec.name << ": " << s.ToString();
+    Status s = CreateTable(db.get(), shape.design);
+    ASSERT_TRUE(s.ok()) << shape.design.name << ": " << s.ToString();
     std::unique_ptr<TableWriter> writer;
-    s = TableWriter::Open(db.get(), shape.spec.name, &writer);
-    ASSERT_TRUE(s.ok()) << shape.spec.name << ": " << s.ToString();
+    s = TableWriter::Open(db.get(), shape.design.name, &writer);
+    ASSERT_TRUE(s.ok()) << shape.design.name << ": " << s.ToString();
     for (const Texts& row : shape.rows) {
       s = writer->InsertText(row);
-      ASSERT_TRUE(s.ok()) << shape.spec.name << ": " << s.ToString();
+      ASSERT_TRUE(s.ok()) << shape.design.name << ": " << s.ToString();
     }
   }
   ASSERT_TRUE(db->Close().ok());
@@ -180,11 +180,11 @@ TEST_P(CreateTableTest, NewTablesReadBackEverywhereAndTakeRows) {
   EXPECT_EQ(aces_after.unique[0] - aces_before.unique[0], shapes.size());
   for (const Shape& shape : shapes) {
     std::shared_ptr<const TableDef> def;
-    ASSERT_TRUE(db->GetTable(shape.spec.name, &def).ok()) << shape.spec.name;
-    EXPECT_EQ(def->name, shape.spec.name);
-    ASSERT_EQ(def->columns.size(), shape.spec.columns.size());
+    ASSERT_TRUE(db->GetTable(shape.design.name, &def).ok()) << shape.design.name;
+    EXPECT_EQ(def->name, shape.design.name);
+    ASSERT_EQ(def->columns.size(), shape.design.columns.size());
     for (size_t k = 0; k < def->columns.size(); ++k) {
-      const ColumnSpec& want = shape.spec.columns[k];
+      const NewColumn& want = shape.design.columns[k];
       EXPECT_EQ(def->columns[k].name, want.name);
       EXPECT_EQ(def->columns[k].type(), want.type);
       if (want.type == ColumnType::kText) {
@@ -193,7 +193,7 @@ TEST_P(CreateTableTest, NewTablesReadBackEverywhereAndTakeRows) {
         EXPECT_EQ(def->columns[k].sort_version, db->info().sort_version);
       }
     }
-    EXPECT_EQ(def->indexes.size(), shape.spec.primary_key.empty() ? 0u : 1u);
+    EXPECT_EQ(def->indexes.size(), shape.design.primary_key.empty() ? 0u : 1u);
     EXPECT_EQ(def->row_count, shape.rows.size());
     test::ExpectIndexesMatchRows(db.get(), *def);
     // The first text value comes back as written.
@@ -202,7 +202,7 @@ TEST_P(CreateTableTest, NewTablesReadBackEverywhereAndTakeRows) {
     ASSERT_TRUE(rows->Next());
     for (size_t k = 0; k < def->columns.size(); ++k) {
       if (def->columns[k].type() == ColumnType::kText && shape.rows[0][k]) {
-        EXPECT_EQ(rows->value(k).bytes(), *shape.rows[0][k]) << shape.spec.name;
+        EXPECT_EQ(rows->value(k).bytes(), *shape.rows[0][k]) << shape.design.name;
         break;
       }
     }
@@ -310,8 +310,8 @@ TEST(CreateTable, InPasswordProtectedDatabases) {
     rw.read_only = false;
     rw.password = options.password;
     ASSERT_TRUE(Database::Open(path, rw, &db).ok()) << file;
-    TableSpec spec{"Kunden", {{"Nr", ColumnType::kLong}, {"Name", ColumnType::kText, 60}}, {"Nr"}};
-    Status s = CreateTable(db.get(), spec);
+    NewTable design{"Kunden", {{"Nr", ColumnType::kLong}, {"Name", ColumnType::kText, 60}}, {"Nr"}};
+    Status s = CreateTable(db.get(), design);
     ASSERT_TRUE(s.ok()) << file << ": " << s.ToString();
     std::unique_ptr<TableWriter> writer;
     ASSERT_TRUE(TableWriter::Open(db.get(), "Kunden", &writer).ok());
@@ -344,7 +344,7 @@ TEST(CreateTable, RefusalsLeaveTheFileUnchanged) {
   const std::string long_name(65, 'n');
   struct Case {
     const char* what;
-    TableSpec spec;
+    NewTable design;
     StatusCode code;
     bool jet4_only = false;
   };
@@ -384,7 +384,7 @@ TEST(CreateTable, RefusalsLeaveTheFileUnchanged) {
        StatusCode::kInvalidArgument,
        true},
   };
-  TableSpec too_wide{"Wide", {}, {}};
+  NewTable too_wide{"Wide", {}, {}};
   for (int k = 0; k < 256; ++k) too_wide.columns.push_back({"c" + std::to_string(k)});
 
   for (const char* file : {"refuse.mdb", "refuse.accdb"}) {
@@ -405,22 +405,22 @@ TEST(CreateTable, RefusalsLeaveTheFileUnchanged) {
     OpenOptions rw;
     rw.read_only = false;
     ASSERT_TRUE(Database::Open(path, rw, &db).ok());
-    auto check = [&](const char* what, const TableSpec& spec, StatusCode code) {
-      Status s = CreateTable(db.get(), spec);
+    auto check = [&](const char* what, const NewTable& design, StatusCode code) {
+      Status s = CreateTable(db.get(), design);
       EXPECT_EQ(s.code(), code) << file << ", " << what << ": " << s.ToString();
       EXPECT_FALSE(s.message().empty());
       EXPECT_EQ(test::ReadAll(path), original) << file << ", " << what << ": file changed";
     };
     for (const Case& c : cases) {
       if (c.jet4_only && std::string(file).ends_with(".accdb")) continue;
-      check(c.what, c.spec, c.code);
+      check(c.what, c.design, c.code);
     }
     check("256 columns", too_wide, StatusCode::kInvalidArgument);
     db.reset();
 
     // A database opened for reading only takes no tables.
     ASSERT_TRUE(Database::Open(path, OpenOptions{}, &db).ok());
-    check("read-only", TableSpec{"Fresh", {{"x"}}, {}}, StatusCode::kInvalidArgument);
+    check("read-only", NewTable{"Fresh", {{"x"}}, {}}, StatusCode::kInvalidArgument);
   }
 }
 

@@ -46,30 +46,30 @@ TEST_P(AllTypesTest, EveryTypeReadsBackEverywhere) {
     options.format = fc.format;
     ASSERT_OK(CreateDatabase(path, options));
   }
-  TableSpec spec;
-  spec.name = "AllTypes";
-  spec.columns = {{"Id", ColumnType::kLong, 0, true}, {"Name", ColumnType::kText, 60},
-                  {"Notes", ColumnType::kMemo},       {"Flag", ColumnType::kBoolean},
-                  {"Small", ColumnType::kByte},       {"Medium", ColumnType::kInt},
-                  {"Count", ColumnType::kLong},       {"Price", ColumnType::kMoney},
-                  {"Ratio", ColumnType::kFloat},      {"Measure", ColumnType::kDouble},
-                  {"Stamp", ColumnType::kDateTime},   {"Raw", ColumnType::kBinary, 20},
-                  {"Blob", ColumnType::kOle},         {"Uid", ColumnType::kGuid}};
-  ColumnSpec dec{"Amount", ColumnType::kNumeric};
+  NewTable design;
+  design.name = "AllTypes";
+  design.columns = {{"Id", ColumnType::kLong, 0, true}, {"Name", ColumnType::kText, 60},
+                    {"Notes", ColumnType::kMemo},       {"Flag", ColumnType::kBoolean},
+                    {"Small", ColumnType::kByte},       {"Medium", ColumnType::kInt},
+                    {"Count", ColumnType::kLong},       {"Price", ColumnType::kMoney},
+                    {"Ratio", ColumnType::kFloat},      {"Measure", ColumnType::kDouble},
+                    {"Stamp", ColumnType::kDateTime},   {"Raw", ColumnType::kBinary, 20},
+                    {"Blob", ColumnType::kOle},         {"Uid", ColumnType::kGuid}};
+  NewColumn dec{"Amount", ColumnType::kNumeric};
   dec.precision = 12;
   dec.scale = 3;
-  spec.columns.push_back(dec);
+  design.columns.push_back(dec);
   if (static_cast<uint8_t>(fc.format) >= static_cast<uint8_t>(FileFormat::kAce16)) {
-    spec.columns.push_back({"Big", ColumnType::kBigInt});
+    design.columns.push_back({"Big", ColumnType::kBigInt});
   }
-  spec.primary_key = {"Id"};
+  design.primary_key = {"Id"};
 
   const int kRows = 150;
   std::vector<std::vector<Cell>> rows;
   {
     auto db = test::OpenForWriting(path);
     ASSERT_TRUE(db);
-    ASSERT_OK(CreateTable(db.get(), spec));
+    ASSERT_OK(CreateTable(db.get(), design));
     std::unique_ptr<TableWriter> w;
     ASSERT_OK(TableWriter::Open(db.get(), "AllTypes", &w));
     for (int i = 0; i < kRows; ++i) {

@@ -5,11 +5,11 @@
 //   jet::NewDatabaseOptions options;              // Jet 4 .mdb unless format says otherwise
 //   jet::Status s = jet::CreateDatabase("/data/new.mdb", options);
 //
-//   jet::TableSpec spec;
-//   spec.name = "Contacts";
-//   spec.columns = {{"Id", jet::ColumnType::kLong}, {"Name", jet::ColumnType::kText, 50}};
-//   spec.primary_key = {"Id"};
-//   s = jet::CreateTable(db.get(), spec);       // db opened with read_only = false
+//   jet::NewTable design;
+//   design.name = "Contacts";
+//   design.columns = {{"Id", jet::ColumnType::kLong}, {"Name", jet::ColumnType::kText, 50}};
+//   design.primary_key = {"Id"};
+//   s = jet::CreateTable(db.get(), design);       // db opened with read_only = false
 //
 // Every name is checked against Access's rules before anything is written; a refused
 // table leaves the file exactly as it was.
@@ -52,7 +52,7 @@ Status FormatForPath(const std::string& path, FileFormat* format);
 // Refuses (IOError) to replace an existing file.
 Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options);
 
-struct ColumnSpec {
+struct NewColumn {
   std::string name;
   ColumnType type = ColumnType::kText;
   // Text: characters, 1 to 255; 0 means 255, as Access gives a text column declared
@@ -63,9 +63,9 @@ struct ColumnSpec {
   uint8_t scale = 0;        // Decimal: digits after the point, 0 to precision
 };
 
-struct TableSpec {
+struct NewTable {
   std::string name;
-  std::vector<ColumnSpec> columns;
+  std::vector<NewColumn> columns;
   std::vector<std::string> primary_key;  // column names; empty for none
 };
 
@@ -76,7 +76,7 @@ inline constexpr int kErrNameTaken = 3010;
 // on failure: names by Access's rules (InvalidArgument), a table name already used by a
 // table or query (letter case ignored, Constraint kErrNameTaken), duplicate or empty
 // column names, 1 to 255 columns, a table name the catalogue's index cannot key exactly.
-Status CreateTable(Database* db, const TableSpec& spec);
+Status CreateTable(Database* db, const NewTable& design);
 
 }  // namespace jet
 
