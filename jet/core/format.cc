@@ -28,4 +28,30 @@ bool IsKnownColumnType(uint8_t code) {
   return (code >= 0x01 && code <= 0x0D) || (code >= 0x0F && code <= 0x14);
 }
 
+size_t FixedStorageSize(ColumnType type) {
+  switch (type) {
+    case ColumnType::kByte:
+      return 1;
+    case ColumnType::kInt:
+      return 2;
+    case ColumnType::kLong:
+    case ColumnType::kFloat:
+    case ColumnType::kComplex:
+      return 4;
+    case ColumnType::kMoney:
+    case ColumnType::kDouble:
+    case ColumnType::kDateTime:
+    case ColumnType::kBigInt:
+      return 8;
+    case ColumnType::kGuid:
+      return 16;
+    case ColumnType::kNumeric:
+      return 17;
+    case ColumnType::kExtDateTime:
+      return 42;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace jet

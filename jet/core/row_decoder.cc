@@ -16,31 +16,6 @@ Status BadRow(uint32_t page_no, const char* what) {
                             "; the file is damaged.");
 }
 
-// Stored size of a fixed-size type (0 for types without a fixed size).
-size_t FixedSizeOf(ColumnType t) {
-  switch (t) {
-    case ColumnType::kByte:
-      return 1;
-    case ColumnType::kInt:
-      return 2;
-    case ColumnType::kLong:
-    case ColumnType::kFloat:
-    case ColumnType::kComplex:
-      return 4;
-    case ColumnType::kMoney:
-    case ColumnType::kDouble:
-    case ColumnType::kDateTime:
-    case ColumnType::kBigInt:
-      return 8;
-    case ColumnType::kGuid:
-      return 16;
-    case ColumnType::kNumeric:
-      return 17;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 RowDecoder::RowDecoder(const TableDef* def, const Layout& layout, Pager* pager, uint16_t code_page)
@@ -169,7 +144,7 @@ void RowDecoder::DecodeText(const ColumnDef& col, const char* p, size_t n, std::
 Status RowDecoder::DecodeField(const ColumnDef& col, size_t index, const char* p, size_t n,
                                uint32_t page_no, Value* out) {
   ColumnType t = col.type();
-  size_t need = FixedSizeOf(t);
+  size_t need = FixedStorageSize(t);
   if (need != 0 && n < need) {
     *out = Value::Bytes(ValueKind::kUnsupported, std::string_view(p, n));
     return Status::OK();

@@ -14,29 +14,8 @@ namespace jet::write {
 namespace {
 
 size_t FixedWidth(ColumnType t, uint16_t column_length) {
-  switch (t) {
-    case ColumnType::kByte:
-      return 1;
-    case ColumnType::kInt:
-      return 2;
-    case ColumnType::kLong:
-    case ColumnType::kFloat:
-    case ColumnType::kComplex:
-      return 4;
-    case ColumnType::kMoney:
-    case ColumnType::kDouble:
-    case ColumnType::kDateTime:
-    case ColumnType::kBigInt:
-      return 8;
-    case ColumnType::kGuid:
-      return 16;
-    case ColumnType::kNumeric:
-      return 17;
-    case ColumnType::kExtDateTime:
-      return 42;
-    default:
-      return column_length;
-  }
+  const size_t size = FixedStorageSize(t);
+  return size != 0 ? size : column_length;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #ifndef TABLOQUILL_JET_FORMAT_H_
 #define TABLOQUILL_JET_FORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace jet {
@@ -50,6 +51,10 @@ enum class ColumnType : uint8_t {
 
 // True for the codes listed above.
 bool IsKnownColumnType(uint8_t code);
+
+// Bytes a value of a fixed-size type takes in a row; 0 for the types whose size comes from
+// the column (Text, Binary, long values and the unknown ones).
+size_t FixedStorageSize(ColumnType type);
 
 }  // namespace jet
 
