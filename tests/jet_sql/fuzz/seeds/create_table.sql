@@ -1,0 +1,1 @@
+CREATE TABLE [Orders 2024] ([Id] LONG, [Name] TEXT(50), Price CURRENCY, Seen YESNO, [When] DATETIME, Notes MEMO)

@@ -1,0 +1,1 @@
+INSERT INTO [Orders 2024] VALUES (1, 'O''Brien', 12.5, TRUE, #2024-01-31#, NULL)

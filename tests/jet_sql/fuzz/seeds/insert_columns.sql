@@ -1,0 +1,1 @@
+INSERT INTO t (a, b) VALUES (-3.25e10, 'x', FALSE, 'café')
