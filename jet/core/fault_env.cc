@@ -88,6 +88,19 @@ void FaultInjectionEnv::FailWriteAt(int64_t n) {
   std::lock_guard<std::mutex> l(mu_);
   fail_write_at_ = n > 0 ? writes_ + n : 0;
 }
+void FaultInjectionEnv::StopAfterWrite(int64_t n) {
+  std::lock_guard<std::mutex> l(mu_);
+  stop_after_ = n > 0 ? writes_ + n : 0;
+}
+Status FaultInjectionEnv::DeleteFile(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (stop_after_ > 0 && writes_ >= stop_after_) {
+      return Status::IOError("Simulated stop before removing " + path + ".");
+    }
+  }
+  return EnvWrapper::DeleteFile(path);
+}
 void FaultInjectionEnv::TearWriteAt(int64_t n, size_t keep_bytes) {
   std::lock_guard<std::mutex> l(mu_);
   tear_write_at_ = n > 0 ? writes_ + n : 0;
@@ -120,7 +133,7 @@ Status FaultInjectionEnv::BeforeRead() {
 Status FaultInjectionEnv::BeforeWrite(size_t* keep, bool* torn) {
   std::lock_guard<std::mutex> l(mu_);
   ++writes_;
-  if (fail_all_writes_ || writes_ == fail_write_at_) {
+  if (fail_all_writes_ || writes_ == fail_write_at_ || (stop_after_ > 0 && writes_ > stop_after_)) {
     return Status::IOError("Simulated write failure.");
   }
   if (writes_ == tear_write_at_) {
@@ -133,7 +146,8 @@ Status FaultInjectionEnv::BeforeWrite(size_t* keep, bool* torn) {
 Status FaultInjectionEnv::BeforeSync() {
   std::lock_guard<std::mutex> l(mu_);
   ++syncs_;
-  if (fail_all_writes_) return Status::IOError("Simulated sync failure.");
+  if (fail_all_writes_ || (stop_after_ > 0 && writes_ >= stop_after_))
+    return Status::IOError("Simulated sync failure.");
   return Status::OK();
 }
 

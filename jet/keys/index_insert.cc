@@ -386,7 +386,13 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
       }
       if (s.ok()) s = store_->BeginChange(existing, after);
     }
-    // Rewritten pages, from the leaf upwards.
+    // Pages added by this change go first: until an existing page is rewritten nothing
+    // refers to them, so a stop part way leaves the tree as it was. (A page added early
+    // in a split is rewritten when a later one becomes its neighbour.) Then the existing
+    // pages, from the leaf upwards.
+    std::stable_partition(dirty_.begin(), dirty_.end(), [this](uint32_t number) {
+      return std::find(added_.begin(), added_.end(), number) != added_.end();
+    });
     for (std::size_t i = 0; s.ok() && i < dirty_.size(); ++i) {
       s = Render(*cache_.Find(dirty_[i]), page_size_, &scratch_);
       if (s.ok()) s = store_->WritePage(dirty_[i], scratch_.data());

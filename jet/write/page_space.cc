@@ -8,6 +8,7 @@
 
 #include "core/coding.h"
 #include "core/page_rows.h"
+#include "core/undo_journal.h"
 #include "write/data_page.h"
 
 namespace jet::write {
@@ -28,7 +29,8 @@ constexpr uint32_t kGlobalGrowthBytes = 32;
 PageSpace::PageSpace(Database::Rep* rep)
     : rep_(rep),
       view_(rep->pager->codec() == nullptr ? rep->pager->file()->WritableView() : nullptr),
-      scratch_(rep->layout.page_size, '\0') {}
+      scratch_(rep->layout.page_size, '\0'),
+      note_(rep->env, rep->path) {}
 
 uint32_t PageSpace::page_count() const { return rep_->pager->page_count(); }
 
@@ -103,6 +105,35 @@ Status PageSpace::Refresh() {
   return Status::OK();
 }
 
+Status PageSpace::RecoverStoppedAllocation() {
+  note_.Release();  // another copy of the program may have replaced the file
+  note_failed_ = false;
+  bool found = false;
+  PendingAllocation pending;
+  JET_RETURN_IF_ERROR(note_.ReadPending(&found, &pending));
+  if (!found) return Status::OK();
+  const uint32_t p = pending.page;
+  bool give_back = p > kCatalogPage && p < page_count() && !pending.owner_map.empty();
+  if (give_back) {
+    JET_RETURN_IF_ERROR(ReadPage(p, scratch_.data()));
+    // Other bytes: the allocation never wrote the page, or the note is not this file's.
+    give_back = PageHash(scratch_) == pending.content_hash;
+  }
+  std::vector<uint32_t> listed;
+  if (give_back) {
+    JET_RETURN_IF_ERROR(MapPages(kGlobalMap, &listed));
+    give_back = !std::binary_search(listed.begin(), listed.end(), p);  // still free
+  }
+  if (give_back) {
+    Status s = MapPages(pending.owner_map, &listed);
+    // A map that cannot be read is not this file's (or not yet written): leave all alone.
+    give_back = s.ok() && !std::binary_search(listed.begin(), listed.end(), p);
+  }
+  if (give_back) JET_RETURN_IF_ERROR(SetBit(kGlobalMap, p, true));
+  note_used_ = true;
+  return note_.ClearStored();
+}
+
 Status PageSpace::LoadMapRow(RowRef ref, std::string* holder, uint32_t* start, uint32_t* len) {
   if (ref.empty()) return Status::InvalidArgument("No usage map was given.");
   RowSpan span;
@@ -119,10 +150,19 @@ Status PageSpace::AllocatePage(RowRef owner_map, const char* content, uint32_t* 
   uint32_t p = 0;
   JET_RETURN_IF_ERROR(FindFreePage(&p));
   if (p == 0) p = page_count();
+  // Between the global map and the owner's map the page is used but listed nowhere;
+  // the note lets the next writer give it back should this one stop there. Without a
+  // note (it cannot be written) the worst case is that page left unused.
+  const bool noted =
+      !owner_map.empty() && !note_failed_ &&
+      note_.Record({p, owner_map, PageHash(std::string_view(content, page_size()))}).ok();
+  if (!owner_map.empty() && !noted) note_failed_ = true;
+  note_used_ = note_used_ || noted;
   // Content first: until the maps below are written, nothing refers to the page.
   JET_RETURN_IF_ERROR(WritePage(p, content));
   JET_RETURN_IF_ERROR(SetBit(kGlobalMap, p, false));
   if (!owner_map.empty()) JET_RETURN_IF_ERROR(SetBit(owner_map, p, true));
+  if (noted) JET_RETURN_IF_ERROR(note_.Clear());
   rep_->info.page_count = page_count();
   *page = p;
   return Status::OK();

@@ -8,7 +8,9 @@
 //
 // Crash safety: a page's content is written before any map refers to it, and the
 // global map is updated before the owner's map, so a crash leaves at worst a page
-// that nobody uses, never a map that lists a page holding something else.
+// that nobody uses, never a map that lists a page holding something else. The
+// allocation note names such a page until its owner's map lists it, so the next
+// writer gives it back (RecoverStoppedAllocation).
 //
 // REQUIRES: the caller holds the database's write lock and calls Refresh() after
 // taking it, so pages appended by another program are seen.
@@ -24,6 +26,7 @@
 #include "core/database_rep.h"
 #include "jet/status.h"
 #include "jet/table.h"
+#include "write/allocation_note.h"
 
 namespace jet::write {
 
@@ -60,6 +63,12 @@ class PageSpace {
 
   // Re-reads the file size; call after taking the write lock.
   Status Refresh();
+  // Gives back a page that a writer which stopped half way through AllocatePage marked
+  // used but never listed in its owner's map. Call after Refresh.
+  Status RecoverStoppedAllocation();
+  // Removes the allocation note when nothing is under way. REQUIRES: the write lock.
+  void RemoveIdleNote() { note_.RemoveIfIdle(); }
+  bool note_used() const { return note_used_; }
 
   // Writes content (page_size bytes) to a free page or a new one at the end, marks it
   // used in the global map and adds it to owner_map (none when owner_map is empty).
@@ -101,6 +110,9 @@ class PageSpace {
   // system call and still land in the operating system's cache at once.
   char* view_;
   std::string scratch_;  // a page for read-modify-write
+  AllocationNote note_;
+  bool note_used_ = false;
+  bool note_failed_ = false;  // the note cannot be kept here (e.g. a read-only folder)
 };
 
 }  // namespace jet::write

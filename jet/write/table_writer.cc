@@ -63,7 +63,6 @@ class TableWriterImpl : public TableWriter {
   Status DropCaches();
   // Finishes the row of an insert that stopped before its counters were written.
   Status Recover();
-  Status AdoptUnlistedTail();
   Status CheckWritable() const;
   Status OwnedMapRow(std::string* row);
   Status ConvertRow(const std::vector<Value>& values, uint32_t* next_auto, uint32_t* next_complex);
@@ -125,6 +124,8 @@ Status TableWriterImpl::CheckWritable() const {
 }
 
 Status TableWriterImpl::Reload() {
+  // A failed insert may have stopped inside a page allocation.
+  JET_RETURN_IF_ERROR(session_->space()->RecoverStoppedAllocation());
   Pager* pager = rep_->pager.get();
   auto def = std::make_shared<TableDef>();
   JET_RETURN_IF_ERROR(
@@ -214,42 +215,10 @@ Status TableWriterImpl::DropCaches() {
   return Status::OK();
 }
 
-Status TableWriterImpl::AdoptUnlistedTail() {
-  // An insert that stopped between the last two writes of a page allocation leaves a new
-  // data page of this table marked used in the global map but missing from the table's
-  // own map. New pages are appended, so such a page is the file's last: take it back, and
-  // the loop in Recover then finishes its row. Tables with memo or OLE columns are left
-  // alone, since their long-value pages look the same from the outside.
-  for (const auto& w : lv_writers_) {
-    if (w) return Status::OK();
-  }
-  PageSpace* space = session_->space();
-  const Layout& l = rep_->layout;
-  const uint32_t count = space->page_count();
-  if (count <= 3) return Status::OK();
-  const uint32_t p = count - 1;
-  if (std::binary_search(owned_.begin(), owned_.end(), p)) return Status::OK();
-  std::string head(l.data_slots, '\0');
-  JET_RETURN_IF_ERROR(space->ReadPart(p, 0, l.data_slots, head.data()));
-  if (Get8(head.data()) != kPageData || Get32(head.data() + 4) != tdef_page_) return Status::OK();
-  std::vector<uint32_t> free_pages;
-  JET_RETURN_IF_ERROR(space->MapPages(RowRef{1, 0}, &free_pages));
-  if (std::find(free_pages.begin(), free_pages.end(), p) != free_pages.end()) {
-    return Status::OK();  // a page given up, not one being added
-  }
-  JET_RETURN_IF_ERROR(space->AddToMap(def_->owned_pages, p));
-  if (!def_->free_space_pages.empty()) {
-    JET_RETURN_IF_ERROR(space->AddToMap(def_->free_space_pages, p));
-  }
-  owned_.insert(std::upper_bound(owned_.begin(), owned_.end(), p), p);
-  return OwnedMapRow(&owned_row_);
-}
-
 Status TableWriterImpl::Recover() {
   // A row on the table's pages beyond the stored count belongs to an insert that stopped
   // before its counters (and perhaps some index entries) were written. It is the last
   // row on its page: complete the index entries of such rows and count it.
-  JET_RETURN_IF_ERROR(AdoptUnlistedTail());
   PageSpace* space = session_->space();
   const Layout& l = rep_->layout;
   uint32_t live = 0;

@@ -45,6 +45,16 @@ WriteSession::~WriteSession() {
   {
     std::lock_guard<std::mutex> l(mu_);
     stop_ = true;
+    // Leave no note beside the database when nothing is under way. Without the lock
+    // another copy may be writing; it removes the note when it closes.
+    if (space_.note_used()) {
+      if (held_) {
+        space_.RemoveIdleNote();
+      } else if (rep_->pager->file()->LockWrites(0).ok()) {
+        space_.RemoveIdleNote();
+        rep_->pager->file()->UnlockWrites();
+      }
+    }
     if (held_) DropLock();
   }
   wake_.notify_all();
@@ -57,6 +67,7 @@ Status WriteSession::TakeLock() {
   // Access may have opened the file since we last looked.
   Status s = CheckAccessLockFile(rep_->env, rep_->path);
   if (s.ok()) s = space_.Refresh();
+  if (s.ok()) s = space_.RecoverStoppedAllocation();
   if (!s.ok()) {
     file->UnlockWrites();
     return s;

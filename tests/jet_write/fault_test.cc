@@ -2,7 +2,9 @@
 //
 // Failed and torn writes at every point of an insert: the insert reports the failure,
 // later inserts work, and the file opens with every row whose insert returned OK and
-// passes the structural check.
+// passes the structural check. A writer stopped after any one write: the next writer
+// puts the file right (the full check passes, no page is left unlisted) and no
+// acknowledged row is lost.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,9 @@ using test::ScratchDir;
 struct FaultCase {
   const char* file;
   const char* table;
-  int key_column;   // a column whose text value tells the rows apart
-  int memo_column;  // -1: none
+  int key_column;          // a column whose text value tells the rows apart
+  int memo_column;         // -1: none
+  int filler_column = -1;  // a text column filled so that new data pages are needed
 };
 
 std::vector<std::optional<std::string>> RowFor(size_t columns, const FaultCase& fc, int i) {
@@ -30,13 +33,15 @@ std::vector<std::optional<std::string>> RowFor(size_t columns, const FaultCase& 
   v[fc.key_column] = "row " + std::to_string(i);
   // Every fifth memo is long enough for a chain of LVAL rows.
   if (fc.memo_column >= 0) v[fc.memo_column] = std::string(i % 5 == 0 ? 9000 : 80, 'a' + i % 26);
+  if (fc.filler_column >= 0) v[fc.filler_column] = std::string(90 + i % 10, 'k' + i % 7);
   return v;
 }
 
 // Inserts rows with write number `fail_at` (counted from the first insert) failing, or
 // torn after `tear` bytes when tear >= 0; returns the rows acknowledged.
+// stop_after > 0: every write after that one fails, as if the program stopped there.
 std::set<int> InsertWithFault(const std::string& path, const FaultCase& fc, int64_t fail_at,
-                              int tear, int64_t* writes_used) {
+                              int tear, int64_t* writes_used, int64_t stop_after = 0) {
   FaultInjectionEnv env(Env::Default());
   auto db = test::OpenForWriting(path, &env);
   std::set<int> acked;
@@ -53,6 +58,7 @@ std::set<int> InsertWithFault(const std::string& path, const FaultCase& fc, int6
       env.FailWriteAt(fail_at);
     }
   }
+  if (stop_after > 0) env.StopAfterWrite(stop_after);
   int failures = 0;
   for (int i = 0; i < 60; ++i) {
     Status s = w->InsertText(RowFor(columns, fc, i));
@@ -60,11 +66,34 @@ std::set<int> InsertWithFault(const std::string& path, const FaultCase& fc, int6
       acked.insert(i);
     } else {
       ++failures;
+      if (stop_after == 0 && fail_at == 0) ADD_FAILURE() << s.ToString();  // no fault set
     }
   }
-  EXPECT_LE(failures, 1);
+  if (stop_after == 0) {
+    EXPECT_LE(failures, 1);
+  }
   *writes_used = env.writes() - start;
   return acked;
+}
+
+// The rows of the table whose key column reads "row N", by N.
+std::set<int> StoredRows(const std::string& path, const FaultCase& fc) {
+  std::set<int> found;
+  auto db = test::OpenForReading(path);
+  EXPECT_TRUE(db);
+  if (!db) return found;
+  std::shared_ptr<const TableDef> def;
+  EXPECT_OK(db->GetTable(fc.table, &def));
+  if (!def) return found;
+  std::unique_ptr<RowCursor> rows;
+  EXPECT_OK(db->NewCursor(def, &rows));
+  if (!rows) return found;
+  while (rows->Next()) {
+    std::string_view key = rows->value(fc.key_column).bytes();
+    if (key.rfind("row ", 0) == 0) found.insert(std::stoi(std::string(key.substr(4))));
+  }
+  EXPECT_OK(rows->status());
+  return found;
 }
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -89,28 +118,49 @@ TEST_P(FaultTest, EveryAcknowledgedRowSurvives) {
       int64_t used = 0;
       std::set<int> acked = InsertWithFault(path, fc, k, tear, &used);
       EXPECT_GE(acked.size(), 59u);
-      auto db = test::OpenForReading(path);
-      ASSERT_TRUE(db);
-      std::shared_ptr<const TableDef> def;
-      ASSERT_OK(db->GetTable(fc.table, &def));
-      std::unique_ptr<RowCursor> rows;
-      ASSERT_OK(db->NewCursor(def, &rows));
-      std::set<int> found;
-      while (rows->Next()) {
-        std::string_view key = rows->value(fc.key_column).bytes();
-        if (key.rfind("row ", 0) == 0) found.insert(std::stoi(std::string(key.substr(4))));
-      }
-      ASSERT_OK(rows->status());
+      const std::set<int> found = StoredRows(path, fc);
       for (int i : acked) EXPECT_EQ(found.count(i), 1u) << "row " << i << " lost";
-      db.reset();
       EXPECT_TRUE(tq::test::CheckFile(path));
     }
+  }
+}
+
+TEST_P(FaultTest, TheNextWriterRepairsAWriterStoppedAtAnyWrite) {
+  JET_REQUIRE_CORPUS();
+  const FaultCase& fc = GetParam();
+  ScratchDir dir;
+  int64_t total = 0;
+  {
+    std::string path = dir.CopyOf(fc.file, "dry");
+    InsertWithFault(path, fc, 0, -1, &total);
+  }
+  for (int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("stopped after write " + std::to_string(k));
+    std::string path = dir.CopyOf(fc.file, "copy");
+    int64_t used = 0;
+    const std::set<int> acked = InsertWithFault(path, fc, 0, -1, &used, k);
+    EXPECT_TRUE(tq::test::CheckFileAfterCrash(path));
+    {
+      // The next writer, in a fresh session.
+      auto db = test::OpenForWriting(path);
+      ASSERT_TRUE(db);
+      std::unique_ptr<TableWriter> w;
+      ASSERT_OK(TableWriter::Open(db.get(), fc.table, &w));
+      ASSERT_OK(w->InsertText(RowFor(w->table().columns.size(), fc, 1000)));
+    }
+    const std::set<int> found = StoredRows(path, fc);
+    for (int i : acked) EXPECT_EQ(found.count(i), 1u) << "row " << i << " lost";
+    EXPECT_EQ(found.count(1000), 1u);
+    const ::testing::AssertionResult full = tq::test::CheckFile(path);
+    EXPECT_TRUE(full);
+    if (!full) return;  // one report is enough; the next stops likely fail alike
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Corpus, FaultTest,
     ::testing::Values(FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1},
+                      FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1, 1},
                       FaultCase{"jackcess/V2007/test2V2007.accdb", "MSysCompactError", 2, 1}));
 
 }  // namespace

@@ -35,6 +35,11 @@ class FaultInjectionEnv : public EnvWrapper {
   void TearWriteAt(int64_t n, size_t keep_bytes);
   // Every later write and sync fails (a disk that went away).
   void FailAllWrites(bool on);
+  // Writes up to the nth (1 = the next one) land; every later write, sync and file
+  // removal fails, as if the program had been killed right after that write. 0 cancels.
+  void StopAfterWrite(int64_t n);
+
+  Status DeleteFile(const std::string& path) override;
 
   // Undoes every write that no Sync has covered, in every file, as a power cut would.
   Status DropUnsyncedData();
@@ -68,6 +73,7 @@ class FaultInjectionEnv : public EnvWrapper {
   int64_t tear_write_at_ = 0;
   size_t tear_keep_ = 0;
   bool fail_all_writes_ = false;
+  int64_t stop_after_ = 0;
   std::map<std::string, std::vector<Undo>> undo_;
 };
 

@@ -1,0 +1,71 @@
+// Copyright 2026 Harrowfen. All rights reserved.
+//
+// The allocation note: a side file ("<database>.tqalloc") naming the page a writer is
+// handing to an owner right now. Taking a page is three writes (its content, the global
+// map, the owner's map); a writer that stops after the second leaves a page the global map
+// calls used but no map lists, lost to every later writer. The note lets the next writer
+// find that page and give it back.
+//
+// Layout: "TQALLOC1", the page (4), the owner map's page (4) and row (4), a hash of the
+// page's plain content (8), then an FNV-1a 64-bit sum of the bytes before it (8).
+// Little-endian. A record of zeros means no allocation is under way. The content hash ties
+// the note to this copy of the database: a note left beside another file never matches.
+
+#ifndef TABLOQUILL_JET_WRITE_ALLOCATION_NOTE_H_
+#define TABLOQUILL_JET_WRITE_ALLOCATION_NOTE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "jet/env.h"
+#include "jet/status.h"
+#include "jet/table.h"
+
+namespace jet::write {
+
+std::string AllocationNotePath(const std::string& database_path);
+
+struct PendingAllocation {
+  uint32_t page = 0;
+  RowRef owner_map;
+  uint64_t content_hash = 0;
+};
+
+class AllocationNote {
+ public:
+  AllocationNote(Env* env, std::string database_path);
+  ~AllocationNote();
+
+  AllocationNote(const AllocationNote&) = delete;
+  AllocationNote& operator=(const AllocationNote&) = delete;
+
+  // Notes the allocation about to be made. Not synced: it guards against a writer
+  // stopping, as the page writes themselves do.
+  Status Record(const PendingAllocation& pending);
+  // The allocation is complete (or never happened).
+  Status Clear();
+  // Empties a note found in the file (a stopped writer's, now dealt with).
+  Status ClearStored();
+
+  // Closes the file: another program may remove it while this one does not hold the
+  // writers' lock. The next Record opens it afresh.
+  void Release();
+  // Removes the note when it records nothing. REQUIRES: the writers' lock.
+  void RemoveIfIdle();
+
+  // The allocation a stopped writer left under way, if any. REQUIRES: the writers' lock.
+  Status ReadPending(bool* found, PendingAllocation* pending);
+
+ private:
+  Status Open();
+
+  Env* env_;
+  std::string path_;
+  std::unique_ptr<File> file_;
+  bool active_ = false;  // a record is in the file
+};
+
+}  // namespace jet::write
+
+#endif  // TABLOQUILL_JET_WRITE_ALLOCATION_NOTE_H_
