@@ -132,13 +132,15 @@ Status IndexPageStore::EndChange() { return Status::OK(); }
 
 IndexTreeWriter::Page* IndexTreeWriter::PageCache::Put(uint32_t number, Page page) {
   if (number >= slots_.size()) slots_.resize(number + 1);
-  if (slots_[number]) {
-    *slots_[number] = std::move(page);
+  Slot& slot = slots_[number];
+  if (slot.page) {
+    *slot.page = std::move(page);
   } else {
-    slots_[number] = std::make_unique<Page>(std::move(page));
+    slot.page = std::make_unique<Page>(std::move(page));
     ++count_;
   }
-  return slots_[number].get();
+  slot.round = round_;
+  return slot.page.get();
 }
 
 uint32_t IndexTreeWriter::Page::child(std::size_t i) const {
@@ -228,13 +230,20 @@ IndexTreeWriter::IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint
     : store_(store), tdef_page_(tdef_page), root_(root_page), page_size_(page_size) {}
 
 Status IndexTreeWriter::Load(uint32_t number, Page** page) {
-  if (Page* cached = cache_.Find(number)) {
+  Page* cached = cache_.Find(number);
+  if (cached != nullptr && cache_.Current(number)) {
     *page = cached;
     return Status::OK();
   }
   if (number == 0) return Status::Corruption("An index points at page 0");
   scratch_.resize(page_size_);
   JET_RETURN_IF_ERROR(store_->ReadPage(number, scratch_.data()));
+  // A page still holding what its decoded form renders to is unchanged.
+  if (cached != nullptr && Render(*cached, page_size_, &rendered_).ok() && rendered_ == scratch_) {
+    cache_.SetCurrent(number);
+    *page = cached;
+    return Status::OK();
+  }
   IndexPage parsed;
   Status s = ParseIndexPage(scratch_, &parsed);
   if (!s.ok()) return Status::Corruption("Page " + std::to_string(number) + ": " + s.message());

@@ -47,7 +47,8 @@ class IndexPageStore {
 // One index tree being added to.
 //
 // REQUIRES: nothing else writes the tree's pages while the writer is in use (the caller
-// holds the database's write lock); after the lock was let go, call DropCache().
+// holds the database's write lock); after the lock was let go, call Recheck() or
+// DropCache().
 class IndexTreeWriter {
  public:
   IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint32_t root_page,
@@ -68,6 +69,13 @@ class IndexTreeWriter {
   // Forgets every decoded page; the next call reads them again.
   void DropCache() {
     cache_.Clear();
+    hint_valid_ = false;
+  }
+  // Keeps the decoded pages but compares each with the file before its next use, reading
+  // it again when another writer changed it: cheaper than DropCache when, as is usual,
+  // nobody else wrote.
+  void Recheck() {
+    cache_.Recheck();
     hint_valid_ = false;
   }
 
@@ -113,22 +121,31 @@ class IndexTreeWriter {
  private:
   static constexpr std::size_t kTail = SIZE_MAX;  // the child chosen was the tail
 
-  // Decoded pages by page number. A page keeps its address while cached.
+  // Decoded pages by page number. A page keeps its address while cached. Each page
+  // remembers the round (see Recheck) in which it last matched the file.
   class PageCache {
    public:
     Page* Find(uint32_t number) const {
-      return number < slots_.size() ? slots_[number].get() : nullptr;
+      return number < slots_.size() ? slots_[number].page.get() : nullptr;
     }
+    bool Current(uint32_t number) const { return slots_[number].round == round_; }
+    void SetCurrent(uint32_t number) { slots_[number].round = round_; }
     Page* Put(uint32_t number, Page page);
     std::size_t size() const { return count_; }
     void Clear() {
       slots_.clear();
       count_ = 0;
     }
+    void Recheck() { ++round_; }
 
    private:
-    std::vector<std::unique_ptr<Page>> slots_;
+    struct Slot {
+      std::unique_ptr<Page> page;
+      uint64_t round = 0;
+    };
+    std::vector<Slot> slots_;
     std::size_t count_ = 0;
+    uint64_t round_ = 0;
   };
 
   Status Load(uint32_t number, Page** page);
@@ -160,6 +177,7 @@ class IndexTreeWriter {
   std::vector<std::size_t> slots_;
   std::vector<uint8_t> entry_;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> rendered_;  // a cached page's image, to compare with the file
   Counters counters_;
   // The last HasKey that found no equal key: where that key goes.
   bool hint_valid_ = false;

@@ -236,15 +236,24 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
   return Status::OK();
 }
 
-Status IndexMaintenance::Prepare(const std::vector<Value>& row) {
+Status IndexMaintenance::Recheck() {
   prepared_ = false;
-  // Another program's writer may have stopped half way through a split since the last row;
-  // its pages go back to how they were before any of them is read or written here.
+  // Another program's writer may have stopped half way through a split while the lock was
+  // let go; its pages go back to how they were before any of them is read or written here.
   bool recovered = false;
   JET_RETURN_IF_ERROR(RecoverStoppedChange(context_, &recovered));
-  if (recovered) {
-    for (auto& index : indexes_) index->tree->DropCache();
+  for (auto& index : indexes_) {
+    if (recovered) {
+      index->tree->DropCache();
+    } else {
+      index->tree->Recheck();
+    }
   }
+  return Status::OK();
+}
+
+Status IndexMaintenance::Prepare(const std::vector<Value>& row) {
+  prepared_ = false;
   for (auto& index : indexes_) {
     JET_RETURN_IF_ERROR(keys::BuildRowKey(index->plan, row, &index->key));
     const keys::RowKey& key = index->key;

@@ -17,7 +17,8 @@
 // PageSpace::AllocatePage on the index's own usage map. The root page never moves.
 //
 // Decoded index pages are kept between rows. REQUIRES: the caller holds the write lock
-// from ForTable until the object is destroyed.
+// while calling Prepare, Apply or Complete, and calls Recheck whenever it took the lock
+// again since the last of them.
 
 #ifndef TABLOQUILL_JET_WRITE_INDEX_MAINTENANCE_H_
 #define TABLOQUILL_JET_WRITE_INDEX_MAINTENANCE_H_
@@ -55,6 +56,11 @@ class IndexMaintenance {
   // killed) after the row was stored and before all its entries were. Entries already
   // there are kept; nothing is checked, the row being in the table already.
   Status Complete(const std::vector<Value>& row, RowRef where);
+
+  // Call after the writers' lock was taken afresh: puts back the pages of a change another
+  // writer left half done, and has every kept index page compared with the file before
+  // its next use (read again when another program changed it).
+  Status Recheck();
 
   // The unique entry count of each real index (TableDef::real_indexes order), counting the
   // rows applied so far; for the table definition's statistics.

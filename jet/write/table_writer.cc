@@ -59,7 +59,8 @@ class TableWriterImpl : public TableWriter {
   Status Reload();
   // After the lock was taken afresh: true when the table may have changed on file.
   Status ChangedElsewhere(bool* changed);
-  // Forgets cached pages of indexes and long values (another program may have written).
+  // Forgets cached long-value pages and has cached index pages checked before use
+  // (another program may have written).
   Status DropCaches();
   // Finishes the row of an insert that stopped before its counters were written.
   Status Recover();
@@ -202,16 +203,9 @@ Status TableWriterImpl::DropCaches() {
   for (auto& w : lv_writers_) {
     if (w) w->Reset();
   }
-  if (!def_->real_indexes.empty()) {
-    // The statistics counted so far carry over to the fresh trees.
-    if (indexes_) {
-      const std::vector<uint32_t>& counts = indexes_->unique_counts();
-      for (size_t i = 0; i < counts.size() && i < def_->real_indexes.size(); ++i) {
-        def_->real_indexes[i].unique_count = counts[i];
-      }
-    }
-    JET_RETURN_IF_ERROR(IndexMaintenance::ForTable(session_->context(), *def_, &indexes_));
-  }
+  // The table's counters are as this writer left them, so the index statistics still hold;
+  // kept index pages are compared with the file before their next use.
+  if (indexes_) JET_RETURN_IF_ERROR(indexes_->Recheck());
   return Status::OK();
 }
 
@@ -407,7 +401,7 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
     JET_RETURN_IF_ERROR(Reload());
   } else if (guard.fresh()) {
     // Another program may have written since the lock was last held: read the table
-    // again when it changed, and forget cached index and long-value pages anyway.
+    // again when it changed, else check cached pages before use.
     bool changed = false;
     JET_RETURN_IF_ERROR(ChangedElsewhere(&changed));
     JET_RETURN_IF_ERROR(changed ? Reload() : DropCaches());

@@ -197,6 +197,32 @@ TEST(IndexInsertTest, SameEntryTwiceIsRefusedAndLeavesTheTreeAlone) {
   ExpectTree(store, {IndexEntry{LongKey(1), 1000, 0, 0}});
 }
 
+// Two writers over one tree take turns, as two programs sharing the file do: each keeps
+// its decoded pages and rechecks them when its turn starts, so the pages the other one
+// changed (splits included) are read again and none of its entries is lost.
+TEST(IndexInsertTest, RecheckedWritersTakingTurnsLoseNoEntry) {
+  MemoryStore store;
+  IndexTreeWriter a(&store, kTdef, kRoot), b(&store, kTdef, kRoot);
+  std::vector<IndexEntry> want;
+  std::mt19937 rng(5);
+  for (int turn = 0; turn < 60; ++turn) {
+    IndexTreeWriter& w = turn % 2 == 0 ? a : b;
+    w.Recheck();
+    const int run = 1 + static_cast<int>(rng() % 150);
+    for (int i = 0; i < run; ++i) {
+      IndexEntry e;
+      e.key = TextKey(std::to_string(rng() % 1000000) + "-" + std::to_string(turn));
+      e.data_page = 1000 + turn;
+      e.data_row = static_cast<uint8_t>(i);
+      bool found = true;
+      ASSERT_TRUE(w.HasKey(e.key, &found).ok());
+      ASSERT_TRUE(w.Insert(e.key, e.data_page, e.data_row).ok()) << turn << " " << i;
+      want.push_back(e);
+    }
+  }
+  EXPECT_GE(ExpectTree(store, want), 2u);
+}
+
 TEST(IndexInsertTest, PageOfAnotherTableIsCorruption) {
   MemoryStore store;
   IndexTreeWriter tree(&store, kTdef + 1, kRoot);
