@@ -50,7 +50,12 @@ class SpaceStore : public keys::IndexPageStore {
     options.writable = true;
     options.create = true;
     JET_RETURN_IF_ERROR(rep->env->OpenFile(UndoJournalPath(rep->path), options, &file));
-    JET_RETURN_IF_ERROR(file->Truncate(0));
+    // The journal is normally new. Cutting a file to nothing makes some file systems (ext4)
+    // put its blocks on disk at close and then wait for the disk when it is deleted, so
+    // only a journal that somehow outlived its change is cut.
+    uint64_t old_size = 0;
+    JET_RETURN_IF_ERROR(file->Size(&old_size));
+    if (old_size != 0) JET_RETURN_IF_ERROR(file->Truncate(0));
     return file->Write(0, EncodeUndoJournal(size, journal));
   }
   Status EndChange() override {
