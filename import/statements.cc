@@ -2,6 +2,7 @@
 
 #include "import/statements.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -44,17 +45,13 @@ void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fi
     if (k < fields.size()) {
       const char16_t* c = reinterpret_cast<const char16_t*>(fields[k].data());
       const char16_t* const end = c + fields[k].size();
-      while (c < end) {
-        // Plain runs are copied whole; a single quote is doubled, a double quote dropped.
-        const char16_t* run = c;
-        while (c < end && *c != u'\'' && *c != u'"') ++c;
-        put(run, c - run);
-        if (c == end) break;
-        if (*c == u'\'') {
-          *o++ = u'\'';
-          *o++ = u'\'';
-        }
-        ++c;
+      // Copied as scanned (fields are short: a call per run costs more than the loop);
+      // a single quote is doubled, a double quote dropped.
+      for (; c < end; ++c) {
+        const char16_t ch = *c;
+        if (ch == u'"') continue;
+        *o++ = ch;
+        if (ch == u'\'') *o++ = u'\'';
       }
     }
     *o++ = u'\'';
@@ -65,7 +62,10 @@ void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fi
   *o++ = u';';
   out->truncate(o - first);
   // Double quotes go wherever they stand, the table name included.
-  if (tableName.contains(QLatin1Char('"'))) out->remove(QLatin1Char('"'));
+  const char16_t* name = reinterpret_cast<const char16_t*>(tableName.constData());
+  if (std::find(name, name + tableName.size(), u'"') != name + tableName.size()) {
+    out->remove(QLatin1Char('"'));
+  }
 }
 
 QString BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,

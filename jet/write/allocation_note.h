@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "jet/env.h"
 #include "jet/status.h"
@@ -25,6 +26,10 @@
 namespace jet::write {
 
 std::string AllocationNotePath(const std::string& database_path);
+
+// The note's hash of a page's plain content: quick (it runs for every page handed out)
+// and good enough to tell one page's bytes from another's.
+uint64_t NotePageHash(std::string_view plain);
 
 struct PendingAllocation {
   uint32_t page = 0;
