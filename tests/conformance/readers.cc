@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -135,6 +136,28 @@ bool ReadersAgree(const std::string& path, const std::string& password,
 std::string BuiltJetdbPath() {
   std::error_code ec;
   return kJetdb[0] != '\0' && std::filesystem::exists(kJetdb, ec) ? kJetdb : "";
+}
+
+bool OnlyRowCountsLag(const std::string& report) {
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("check_file:", 0) == 0) continue;
+    if (line.rfind("DIFFERENT", 0) == 0 || line.find("DIFF ") != std::string::npos) return false;
+    if (line.rfind("FAIL ", 0) == 0) {
+      size_t at = line.find("stored row count ");
+      if (at == std::string::npos) return false;
+      unsigned long stored = std::strtoul(line.c_str() + at + 17, nullptr, 10);
+      size_t comma = line.find(", ", at);
+      if (comma == std::string::npos) return false;
+      unsigned long read = std::strtoul(line.c_str() + comma + 2, nullptr, 10);
+      if (read != stored + 1) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tq::conformance

@@ -44,6 +44,11 @@ ReaderVerdict CheckWithReaders(const std::string& path, const ReaderCheck& check
 bool ReadersAgree(const std::string& path, const std::string& password,
                   const std::string& expected_dump, std::string* report);
 
+// Whether a disagreeing report only says that stored row counts are one behind the rows
+// the readers read (what an insert stopped before its counters leaves) and the readers'
+// dumps otherwise agree.
+bool OnlyRowCountsLag(const std::string& report);
+
 // The jetdb tool built with this tree, or "" when there is none.
 std::string BuiltJetdbPath();
 

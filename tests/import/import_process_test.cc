@@ -42,6 +42,7 @@
 #include "gtest/gtest.h"
 #include "jet/create.h"
 #include "jet/database.h"
+#include "readers.h"
 
 namespace tq {
 namespace {
@@ -261,7 +262,10 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
 
   const QRegularExpression progress(
       QStringLiteral("^progress: file (\\d+) of \\d+, (\\d+) rows stored$"));
-  int kills = 0, finished = 0, faults = 0, other_ends = 0, unrepaired = 0;
+  int kills = 0, finished = 0, faults = 0, other_ends = 0, unrepaired = 0, read_by_readers = 0;
+  std::string why;
+  const bool readers = tq::conformance::ReadersAvailable(&why);
+  if (!readers) std::printf("mdbtools and mdb-reader checks skipped: %s\n", why.c_str());
   const char* env_strict = std::getenv("TQ_IMPORT_CRASH_STRICT");
   const bool strict = env_strict && *env_strict && std::atoi(env_strict) != 0;
   long long acknowledged = 0, stored = 0, lost = 0;
@@ -302,6 +306,20 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
     const ::testing::AssertionResult checked = test::CheckFileAfterCrash(db);
     EXPECT_TRUE(checked);
     sound = sound && checked;
+    if (readers) {
+      // mdbtools, mdb-reader and our own dump read the killed run's file alike; an insert
+      // under way may leave a table's stored count one behind its rows.
+      tq::conformance::ReaderCheck check;
+      check.jetdb = tq::conformance::BuiltJetdbPath();
+      std::string report;
+      const auto verdict = tq::conformance::CheckWithReaders(db, check, &report);
+      const bool agree = verdict == tq::conformance::ReaderVerdict::kAgree ||
+                         (verdict == tq::conformance::ReaderVerdict::kDisagree &&
+                          tq::conformance::OnlyRowCountsLag(report));
+      EXPECT_TRUE(agree) << report;
+      sound = sound && agree;
+      ++read_by_readers;
+    }
     std::unique_ptr<jet::Database> database;
     jet::OpenOptions read;
     read.read_only = true;
@@ -374,8 +392,10 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
   }
   std::printf(
       "import kill trials: %d (%d killed, %d finished first, %d other ends), faults %d, rows "
-      "acknowledged %lld, stored %lld, lost %lld, not fully repaired by the next writer %d\n",
-      trials, kills, finished, other_ends, faults, acknowledged, stored, lost, unrepaired);
+      "acknowledged %lld, stored %lld, lost %lld, not fully repaired by the next writer %d, files "
+      "also read by mdbtools and mdb-reader %d\n",
+      trials, kills, finished, other_ends, faults, acknowledged, stored, lost, unrepaired,
+      read_by_readers);
   EXPECT_EQ(faults, 0);
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(other_ends, 0);

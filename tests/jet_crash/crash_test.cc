@@ -163,30 +163,6 @@ int IdentityColumn(const TableDef& t) {
 
 #ifdef TQ_HAVE_TABLE_WRITER
 
-// Whether the only complaints in a readers' report are stored row counts one behind the
-// rows read, and the readers' dumps otherwise agree.
-bool OnlyCountsLag(const std::string& report) {
-  size_t start = 0;
-  while (start < report.size()) {
-    size_t end = report.find('\n', start);
-    if (end == std::string::npos) end = report.size();
-    const std::string line = report.substr(start, end - start);
-    start = end + 1;
-    if (line.rfind("check_file:", 0) == 0) continue;
-    if (line.rfind("DIFFERENT", 0) == 0 || line.find("DIFF ") != std::string::npos) return false;
-    if (line.rfind("FAIL ", 0) == 0) {
-      size_t at = line.find("stored row count ");
-      if (at == std::string::npos) return false;
-      unsigned long stored = std::strtoul(line.c_str() + at + 17, nullptr, 10);
-      size_t comma = line.find(", ", at);
-      if (comma == std::string::npos) return false;
-      unsigned long read = std::strtoul(line.c_str() + comma + 2, nullptr, 10);
-      if (read != stored + 1) return false;
-    }
-  }
-  return true;
-}
-
 void WriteAck(int fd, uint32_t id) {
   const char* p = reinterpret_cast<const char*>(&id);
   size_t left = sizeof id;
@@ -386,7 +362,7 @@ class CrashTest : public ::testing::TestWithParam<Target> {
         auto verdict = tq::conformance::CheckWithReaders(path, check, &report);
         ASSERT_TRUE(verdict == tq::conformance::ReaderVerdict::kAgree ||
                     (verdict == tq::conformance::ReaderVerdict::kDisagree && interrupted_now > 0 &&
-                     OnlyCountsLag(report)))
+                     tq::conformance::OnlyRowCountsLag(report)))
             << "trial " << trial << ", seed " << seed << ": " << report;
         ++read_by_readers;
       }
