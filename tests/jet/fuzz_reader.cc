@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   jet::OpenOptions options;
   options.env = env;
+  // The password of the encrypted seed, so that its pages are decrypted and read; files
+  // without a password ignore it.
+  options.password = "fuzz";
   std::unique_ptr<jet::Database> db;
   const jet::Status opened = jet::Database::Open("input.db", options, &db);
   ExpectClean(opened);
