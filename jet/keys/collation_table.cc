@@ -100,10 +100,12 @@ bool CollationTable::Decode(const unsigned char* data, std::size_t size, Collati
     next += count;
     if (next > 0x10000) return false;
   }
-  return next == 0x10000;
+  if (next != 0x10000) return false;
+  for (uint32_t u = 0; u < kDirect; ++u) out->direct_[u] = out->LookupRun(static_cast<char16_t>(u));
+  return true;
 }
 
-CharCodes CollationTable::Lookup(char16_t unit) const {
+CharCodes CollationTable::LookupRun(char16_t unit) const {
   uint32_t u = unit;
   auto it = std::upper_bound(runs_.begin(), runs_.end(), u,
                              [](uint32_t v, const Run& r) { return v < r.first; });

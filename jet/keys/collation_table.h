@@ -38,7 +38,7 @@ class CollationTable {
   static const CollationTable& GeneralLegacy();
   static const CollationTable& General();
 
-  CharCodes Lookup(char16_t unit) const;
+  CharCodes Lookup(char16_t unit) const { return unit < kDirect ? direct_[unit] : LookupRun(unit); }
 
   // Decodes a generated stream; false when it is malformed or does not cover 0..0xFFFF.
   static bool Decode(const unsigned char* data, std::size_t size, CollationTable* out);
@@ -49,7 +49,13 @@ class CollationTable {
     bool step = false;  // inline bytes count up by one per code unit
     CharCodes codes;
   };
+  // Code units below this are looked up directly: most text is Latin.
+  static constexpr uint32_t kDirect = 256;
+
+  CharCodes LookupRun(char16_t unit) const;
+
   std::vector<Run> runs_;
+  CharCodes direct_[kDirect];
 };
 
 extern const unsigned char kGeneralLegacyRuns[];
