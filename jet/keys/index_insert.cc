@@ -78,6 +78,7 @@ std::vector<IndexEntry> Entries(const IndexTreeWriter::Page& page) {
 }
 
 void SetEntries(std::span<const IndexEntry> entries, IndexTreeWriter::Page* page) {
+  page->image.clear();
   page->data.clear();
   page->ends.clear();
   for (const auto& e : entries) {
@@ -90,6 +91,7 @@ void SetEntries(std::span<const IndexEntry> entries, IndexTreeWriter::Page* page
 // Replaces the key and row pointer of node entry i, keeping its child pointer.
 void ReplaceNodeEntry(IndexTreeWriter::Page* node, std::size_t i,
                       std::span<const uint8_t> leaf_part) {
+  node->image.clear();
   const std::size_t begin = node->start(i);
   const std::size_t old_len = node->ends[i] - 4 - begin;  // without the child pointer
   const long delta = static_cast<long>(leaf_part.size()) - static_cast<long>(old_len);
@@ -106,12 +108,48 @@ void ReplaceNodeEntry(IndexTreeWriter::Page* node, std::size_t i,
 
 // Inserts a whole stored entry before position i.
 void InsertEntryBytes(IndexTreeWriter::Page* page, std::size_t i, std::span<const uint8_t> bytes) {
+  page->image.clear();
   const std::size_t at = page->start(i);
   page->data.insert(page->data.begin() + at, bytes.begin(), bytes.end());
   page->ends.insert(page->ends.begin() + i, static_cast<uint32_t>(at));
   for (std::size_t j = i; j < page->ends.size(); ++j) {
     page->ends[j] += static_cast<uint32_t>(bytes.size());
   }
+}
+
+// Brings `image`, the page before entry i was inserted, up to date with `page`, when the
+// insert keeps the stored prefix and the page does not overflow: the entries from i on
+// move up, the new one goes in, the entry-end bits from i on are set afresh. False when
+// the page must be rendered anew.
+bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t page_size,
+                 std::vector<uint8_t>* image) {
+  if (image->size() != page_size) return false;
+  uint8_t* p = image->data();
+  const std::size_t capacity = IndexEntryCapacity(page_size);
+  const std::size_t prefix = p[0x18] | (std::size_t{p[0x19]} << 8);
+  std::size_t now_prefix;
+  const std::size_t used = PackedSize(page, capacity, &now_prefix);
+  // A new first entry of a compressed page changes how the old first one is stored.
+  if (used > capacity || now_prefix != prefix || (prefix != 0 && i == 0)) return false;
+  const std::size_t old_used = capacity - (p[0x02] | (std::size_t{p[0x03]} << 8));
+  // Entry j ends at ends[j] - j * prefix on the page (the first is stored whole).
+  auto stored_end = [&](std::size_t j) { return page.ends[j] - j * prefix; };
+  const std::size_t at = i == 0 ? 0 : stored_end(i - 1);
+  const std::size_t len = stored_end(i) - at;
+  if (old_used + len != used || at > old_used) return false;
+  uint8_t* entries = p + kIndexEntriesOffset;
+  std::memmove(entries + at + len, entries + at, old_used - at);
+  std::memcpy(entries + at, page.data.data() + page.ends[i] - len, len);
+  PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
+  // Bits up to `at` (the ends of the entries before i) stay; the rest are set afresh.
+  uint8_t* mask = p + kIndexEntryMaskOffset;
+  mask[at / 8] &= static_cast<uint8_t>((2u << (at % 8)) - 1);
+  std::memset(mask + at / 8 + 1, 0, kIndexEntryMaskSize - at / 8 - 1);
+  for (std::size_t j = i; j < page.count(); ++j) {
+    const std::size_t end = stored_end(j);
+    mask[end / 8] |= static_cast<uint8_t>(1u << (end % 8));
+  }
+  return true;
 }
 
 // Key + row pointer of the last entry: what a parent's entry for this page repeats.
@@ -239,7 +277,9 @@ Status IndexTreeWriter::Load(uint32_t number, Page** page) {
   scratch_.resize(page_size_);
   JET_RETURN_IF_ERROR(store_->ReadPage(number, scratch_.data()));
   // A page still holding what its decoded form renders to is unchanged.
-  if (cached != nullptr && Render(*cached, page_size_, &rendered_).ok() && rendered_ == scratch_) {
+  const uint8_t* image = nullptr;
+  if (cached != nullptr && Image(cached, &image).ok() &&
+      std::memcmp(image, scratch_.data(), page_size_) == 0) {
     cache_.SetCurrent(number);
     *page = cached;
     return Status::OK();
@@ -359,6 +399,18 @@ void IndexTreeWriter::MarkDirty(uint32_t number) {
   if (std::find(dirty_.begin(), dirty_.end(), number) == dirty_.end()) dirty_.push_back(number);
 }
 
+Status IndexTreeWriter::Image(Page* page, const uint8_t** bytes) {
+  if (page->image.size() != page_size_) {
+    Status s = Render(*page, page_size_, &page->image);
+    if (!s.ok()) {
+      page->image.clear();
+      return s;
+    }
+  }
+  *bytes = page->image.data();
+  return Status::OK();
+}
+
 Status IndexTreeWriter::StorePage(const Page& page, uint32_t* number) {
   std::vector<uint8_t> bytes;
   JET_RETURN_IF_ERROR(Render(page, page_size_, &bytes));
@@ -391,7 +443,9 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
     if (bracket) {
       std::vector<std::vector<uint8_t>> after(existing.size());
       for (std::size_t i = 0; s.ok() && i < existing.size(); ++i) {
-        s = Render(*cache_.Find(existing[i]), page_size_, &after[i]);
+        const uint8_t* image = nullptr;
+        s = Image(cache_.Find(existing[i]), &image);
+        if (s.ok()) after[i].assign(image, image + page_size_);
       }
       if (s.ok()) s = store_->BeginChange(existing, after);
     }
@@ -403,8 +457,9 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
       return std::find(added_.begin(), added_.end(), number) != added_.end();
     });
     for (std::size_t i = 0; s.ok() && i < dirty_.size(); ++i) {
-      s = Render(*cache_.Find(dirty_[i]), page_size_, &scratch_);
-      if (s.ok()) s = store_->WritePage(dirty_[i], scratch_.data());
+      const uint8_t* image = nullptr;
+      s = Image(cache_.Find(dirty_[i]), &image);
+      if (s.ok()) s = store_->WritePage(dirty_[i], image);
       if (s.ok()) ++counters_.pages_written;
     }
     if (s.ok() && bracket) s = store_->EndChange();
@@ -444,7 +499,9 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
   std::vector<uint8_t>& entry = entry_;
   entry.assign(key.begin(), key.end());
   entry.insert(entry.end(), pointer, pointer + 4);
+  std::vector<uint8_t> image = std::move(leaf->image);
   InsertEntryBytes(leaf, pos, entry);
+  if (PatchInsert(*leaf, pos, page_size_, &image)) leaf->image = std::move(image);
   MarkDirty(path.back());
   const bool new_entry_last = pos + 1 == leaf->count();
   bool max_changed = new_entry_last;
@@ -501,7 +558,9 @@ Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   high.prev = low_number;
   JET_RETURN_IF_ERROR(StorePage(high, &high_number));
-  cache_.Find(low_number)->next = high_number;
+  Page* stored_low = cache_.Find(low_number);
+  stored_low->next = high_number;
+  stored_low->image.clear();
   MarkDirty(low_number);
 
   Page new_root;
@@ -547,12 +606,14 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed
   const uint32_t old_prev = page->prev;
   page->prev = low_number;
+  page->image.clear();
   MarkDirty(number);
   if (old_prev != 0) {
     Page* before;
     JET_RETURN_IF_ERROR(Load(old_prev, &before));
     if (before->next == number) {
       before->next = low_number;
+      before->image.clear();
       MarkDirty(old_prev);
     }
   }

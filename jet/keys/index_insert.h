@@ -100,6 +100,9 @@ class IndexTreeWriter {
     uint8_t level = 0;
     std::vector<uint8_t> data;
     std::vector<uint32_t> ends;
+    // The page image as Render gives it, patched by inserts that keep its layout and
+    // emptied by every other change; empty when not known.
+    std::vector<uint8_t> image;
 
     std::size_t count() const { return ends.size(); }
     std::size_t trailer() const { return leaf ? 4 : 8; }
@@ -164,6 +167,8 @@ class IndexTreeWriter {
   Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot, bool new_entry_last,
                     bool* max_changed);
   Status StorePage(const Page& page, uint32_t* number);
+  // The page's image, rendered when not known.
+  Status Image(Page* page, const uint8_t** bytes);
   void MarkDirty(uint32_t number);
 
   IndexPageStore* store_;
@@ -177,7 +182,6 @@ class IndexTreeWriter {
   std::vector<std::size_t> slots_;
   std::vector<uint8_t> entry_;
   std::vector<uint8_t> scratch_;
-  std::vector<uint8_t> rendered_;  // a cached page's image, to compare with the file
   Counters counters_;
   // The last HasKey that found no equal key: where that key goes.
   bool hint_valid_ = false;

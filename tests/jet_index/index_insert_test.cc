@@ -34,14 +34,26 @@ class MemoryStore : public IndexPageStore {
   }
   Status WritePage(uint32_t page, const uint8_t* buf) override {
     if (!pages_.count(page)) return Status::Corruption("write to unknown page");
+    ExpectCanonical(buf);
     pages_[page].assign(buf, buf + kIndexPageSize);
     ++writes;
     return Status::OK();
   }
   Status AddPage(const uint8_t* content, uint32_t* page) override {
     *page = next_++;
+    ExpectCanonical(content);
     pages_[*page].assign(content, content + kIndexPageSize);
     return Status::OK();
+  }
+  // Every page written is byte for byte what the codec builds from its entries, however
+  // the writer came by the image (rendered whole or patched).
+  static void ExpectCanonical(const uint8_t* buf) {
+    std::span<const uint8_t> bytes(buf, kIndexPageSize);
+    IndexPage parsed;
+    ASSERT_TRUE(ParseIndexPage(bytes, &parsed).ok());
+    std::vector<uint8_t> built;
+    ASSERT_TRUE(BuildIndexPage(parsed, kIndexPageSize, PrefixPolicy::kWhenNeeded, &built).ok());
+    EXPECT_TRUE(std::equal(built.begin(), built.end(), bytes.begin()));
   }
   jet::testing::PageReader Reader() {
     return [this](uint32_t page, std::vector<uint8_t>* bytes) {
