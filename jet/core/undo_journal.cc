@@ -2,11 +2,15 @@
 
 #include "core/undo_journal.h"
 
+#include <cstring>
+
+#include "core/coding.h"
+
 namespace jet {
 
 namespace {
 
-constexpr std::string_view kMagic = "TQUNDO02";
+constexpr std::string_view kMagic = "TQUNDO03";
 
 void Put32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
@@ -32,12 +36,31 @@ uint64_t Get64(std::string_view b, std::size_t at) {
 }  // namespace
 
 uint64_t PageHash(std::string_view plain) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (char c : plain) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 0x100000001B3ull;
+  // Eight bytes at a time in four independent lanes: a split hashes several whole pages,
+  // and a byte-at-a-time hash was a sizeable part of an indexed insert.
+  auto mix = [](uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  };
+  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                      0x082EFA98EC4E6C89ull};
+  const char* p = plain.data();
+  std::size_t n = plain.size();
+  for (; n >= 32; p += 32, n -= 32) {
+    for (int i = 0; i < 4; ++i) lane[i] = mix(lane[i], jet::Get64(p + 8 * i));
   }
-  return h;
+  uint64_t h = plain.size();
+  for (uint64_t v : lane) h = mix(h, v);
+  for (; n >= 8; p += 8, n -= 8) h = mix(h, jet::Get64(p));
+  if (n > 0) {
+    char tail[8] = {};
+    std::memcpy(tail, p, n);
+    h = mix(h, jet::Get64(tail));
+  }
+  // Final avalanche (MurmurHash3's 64-bit finaliser constants).
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ (h >> 33)) * 0xC4CEB93FE53E4F23ull;
+  return h ^ (h >> 33);
 }
 
 std::string UndoJournalPath(const std::string& database_path) { return database_path + ".tqundo"; }

@@ -11,9 +11,9 @@
 // change or those the change was writing (compared through hashes of the plain pages), so
 // a journal left beside another copy of the database is never applied to it.
 //
-// Layout: "TQUNDO02", page size (4), page count (4), then per page its number (4), the
+// Layout: "TQUNDO03", page size (4), page count (4), then per page its number (4), the
 // hashes of its plain bytes before and after the change (8 + 8) and its stored bytes
-// before; then an FNV-1a 64-bit sum of everything before it (8). Little-endian. A journal
+// before; then the PageHash of everything before it (8). Little-endian. A journal
 // cut short (its writer stopped while storing it) does not check out and is ignored: no
 // page had been rewritten yet.
 
@@ -39,6 +39,8 @@ struct JournalPage {
 };
 using JournalPages = std::map<uint32_t, JournalPage>;
 
+// A 64-bit hash of any bytes (pages, whole journals): tells one content from another, not
+// made to resist deliberate collisions.
 uint64_t PageHash(std::string_view plain);
 
 std::string EncodeUndoJournal(uint32_t page_size, const JournalPages& pages);
