@@ -122,7 +122,8 @@ Status AppendColumnKey(const RowKeyPlan& plan, const RowKeyColumn& col, const Va
     case KeyColumnType::kText:
     case KeyColumnType::kMemo: {
       if (v.kind() != ValueKind::kText) return WrongValue(plan, col, "it is not text");
-      std::u16string text;
+      // Kept between calls: a key per row per index would otherwise allocate each time.
+      thread_local std::u16string text;
       if (!Utf8ToUtf16(v.bytes(), &text)) return WrongValue(plan, col, "it is not valid UTF-8");
       // Plain ASCII always keys exactly; only other characters need the check.
       const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
