@@ -152,6 +152,51 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
   return true;
 }
 
+// Whether entries [from, to) of page fit on a page of their own (compressed if need be).
+bool RangeFits(const IndexTreeWriter::Page& page, std::size_t from, std::size_t to,
+               std::size_t capacity) {
+  const std::size_t whole = page.ends[to - 1] - page.start(from);
+  if (whole <= capacity || to - from < 2) return whole <= capacity;
+  auto a = page.key(from);
+  auto b = page.key(to - 1);
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t prefix = 0;
+  while (prefix < n && a[prefix] == b[prefix]) ++prefix;
+  return whole - (to - from - 1) * prefix <= capacity;
+}
+
+// Where a full page splits: the first `cut` entries go to one page, the rest to the other.
+// Appending at the right edge keeps all but the last entry together; otherwise the cut
+// nearest the middle where both sides fit. 0 when there is none.
+std::size_t SplitPoint(const IndexTreeWriter::Page& page, SplitPolicy policy,
+                       std::size_t page_size) {
+  const std::size_t n = page.count();
+  if (n < 2) return 0;
+  const std::size_t capacity = IndexEntryCapacity(page_size);
+  auto fits_at = [&](std::size_t cut) {
+    return RangeFits(page, 0, cut, capacity) && RangeFits(page, cut, n, capacity);
+  };
+  if (policy == SplitPolicy::kRightEdge && fits_at(n - 1)) return n - 1;
+  const std::size_t mid = (n + 1) / 2;
+  for (std::size_t d = 0; d < n; ++d) {
+    if (mid >= d && mid - d >= 1 && fits_at(mid - d)) return mid - d;
+    if (d > 0 && mid + d <= n - 1 && fits_at(mid + d)) return mid + d;
+  }
+  return 0;
+}
+
+// Entries [from, to) of `page` become the entries of `out`.
+void CopyEntries(const IndexTreeWriter::Page& page, std::size_t from, std::size_t to,
+                 IndexTreeWriter::Page* out) {
+  out->image.clear();
+  out->data.clear();
+  out->ends.clear();
+  if (from >= to) return;
+  const std::size_t base = page.start(from);
+  out->data.assign(page.data.begin() + base, page.data.begin() + page.ends[to - 1]);
+  for (std::size_t i = from; i < to; ++i) out->ends.push_back(page.ends[i] - base);
+}
+
 // Key + row pointer of the last entry: what a parent's entry for this page repeats.
 std::vector<uint8_t> LastLeafPart(const IndexTreeWriter::Page& page) {
   const std::size_t i = page.count() - 1;
@@ -534,25 +579,27 @@ Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
   ++counters_.root_splits;
   Page* root;
   JET_RETURN_IF_ERROR(Load(root_, &root));
-  std::vector<IndexEntry> all = Entries(*root), left, right;
-  JET_RETURN_IF_ERROR(
-      SplitEntries(all, root->leaf, page_size_,
-                   root->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
-                   &left, &right));
+  const std::size_t n = root->count();
+  const std::size_t cut = SplitPoint(
+      *root, root->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
+      page_size_);
+  if (cut == 0) {
+    return Status::InvalidArgument("These index entries cannot be split over two pages");
+  }
   Page low, high;
   low.leaf = high.leaf = root->leaf;
   low.level = high.level = root->level;
   low.tdef_page = high.tdef_page = tdef_page_;
-  const IndexEntry separator = left.back();
+  const IndexEntry separator = EntryAt(*root, cut - 1);
   if (root->leaf) {
-    SetEntries(left, &low);
+    CopyEntries(*root, 0, cut, &low);
   } else {
     // The lower node's last child becomes its tail; the upper node keeps the root's tail.
-    low.tail = left.back().child_page;
-    SetEntries(std::span(left).first(left.size() - 1), &low);
+    low.tail = separator.child_page;
+    CopyEntries(*root, 0, cut - 1, &low);
     high.tail = root->tail;
   }
-  SetEntries(right, &high);
+  CopyEntries(*root, cut, n, &high);
 
   uint32_t low_number, high_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
@@ -580,11 +627,13 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
                                    bool new_entry_last, bool* max_changed) {
   Page* page;
   JET_RETURN_IF_ERROR(Load(number, &page));
-  std::vector<IndexEntry> all = Entries(*page), left, right;
-  JET_RETURN_IF_ERROR(
-      SplitEntries(all, page->leaf, page_size_,
-                   page->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
-                   &left, &right));
+  const std::size_t n = page->count();
+  const std::size_t cut = SplitPoint(
+      *page, page->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
+      page_size_);
+  if (cut == 0) {
+    return Status::InvalidArgument("These index entries cannot be split over two pages");
+  }
   // The lower entries move to a new page linked before this one, so this page keeps its last
   // entry and the parent's entry for it stays right.
   Page low;
@@ -593,14 +642,18 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   low.tdef_page = tdef_page_;
   low.prev = page->prev;
   low.next = number;
-  const IndexEntry separator = left.back();
+  const IndexEntry separator = EntryAt(*page, cut - 1);
   if (page->leaf) {
-    SetEntries(left, &low);
+    CopyEntries(*page, 0, cut, &low);
   } else {
-    low.tail = left.back().child_page;
-    SetEntries(std::span(left).first(left.size() - 1), &low);
+    low.tail = separator.child_page;
+    CopyEntries(*page, 0, cut - 1, &low);
   }
-  SetEntries(right, page);
+  Page high;
+  CopyEntries(*page, cut, n, &high);
+  page->data.swap(high.data);
+  page->ends.swap(high.ends);
+  page->image.clear();
   uint32_t low_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed
