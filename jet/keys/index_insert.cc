@@ -415,11 +415,12 @@ Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
   }
   Page* leaf;
   JET_RETURN_IF_ERROR(Load(path.back(), &leaf));
+  const Page* descended = leaf;
   std::size_t i = LowerBound(*leaf, key, kLowest);
   // Upper bounds in nodes may be stale (Access leaves them after deletes): the first key
   // not below ours can sit on a later leaf.
   for (int steps = 0; i == leaf->count(); ++steps) {
-    if (leaf->next == 0) return Status::OK();
+    if (leaf->next == 0) break;  // above every key
     if (steps > kMaxChainSteps) {
       return Status::Corruption("The leaf chain of the index rooted at page " +
                                 std::to_string(root_) + " loops");
@@ -431,11 +432,13 @@ Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
     }
     i = 0;
   }
-  *found = CompareKeys(leaf->key(i), key) == 0;
-  // With no equal key, (key, lowest pointer) and (key, any pointer) take the same way down.
+  *found = i < leaf->count() && CompareKeys(leaf->key(i), key) == 0;
+  // With no equal key, (key, lowest pointer) and (key, any pointer) take the same way down
+  // and land at the same place in the leaf reached.
   if (!*found) {
     hint_key_.assign(key.begin(), key.end());
     hint_valid_ = true;
+    hint_pos_ = leaf == descended ? i : kNoPosition;
   }
   return Status::OK();
 }
@@ -523,10 +526,12 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
                               data_row};
   std::vector<uint32_t>& path = path_;
   std::vector<std::size_t>& slots = slots_;
+  std::size_t pos = kNoPosition;
   if (hint_valid_ && hint_key_.size() == key.size() &&
       std::equal(key.begin(), key.end(), hint_key_.begin())) {
     path.swap(hint_path_);
     slots.swap(hint_slots_);
+    pos = hint_pos_;
   } else {
     JET_RETURN_IF_ERROR(Descend(key, pointer, &path, &slots));
   }
@@ -534,7 +539,7 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
 
   Page* leaf;
   JET_RETURN_IF_ERROR(Load(path.back(), &leaf));
-  const std::size_t pos = LowerBound(*leaf, key, pointer);
+  if (pos == kNoPosition) pos = LowerBound(*leaf, key, pointer);
   if (pos < leaf->count() && CompareKeys(leaf->key(pos), key) == 0 &&
       std::memcmp(leaf->row_pointer(pos), pointer, 4) == 0) {
     return Status::InvalidArgument("The index rooted at page " + std::to_string(root_) +

@@ -123,6 +123,7 @@ class IndexTreeWriter {
 
  private:
   static constexpr std::size_t kTail = SIZE_MAX;  // the child chosen was the tail
+  static constexpr std::size_t kNoPosition = SIZE_MAX;
 
   // Decoded pages by page number. A page keeps its address while cached. Each page
   // remembers the round (see Recheck) in which it last matched the file.
@@ -188,6 +189,7 @@ class IndexTreeWriter {
   std::vector<uint8_t> hint_key_;
   std::vector<uint32_t> hint_path_;
   std::vector<std::size_t> hint_slots_;
+  std::size_t hint_pos_ = kNoPosition;  // its place in the leaf, when known
 };
 
 }  // namespace jet::keys
