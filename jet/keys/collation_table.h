@@ -39,6 +39,8 @@ class CollationTable {
   static const CollationTable& General();
 
   CharCodes Lookup(char16_t unit) const { return unit < kDirect ? direct_[unit] : LookupRun(unit); }
+  // The codes of a unit below 256 without a copy; nullptr for others.
+  const CharCodes* Direct(char16_t unit) const { return unit < kDirect ? &direct_[unit] : nullptr; }
 
   // Decodes a generated stream; false when it is malformed or does not cover 0..0xFFFF.
   static bool Decode(const unsigned char* data, std::size_t size, CollationTable* out);

@@ -184,6 +184,15 @@ void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, b
   std::size_t position = 0;      // characters that wrote inline bytes so far
 
   for (char16_t u : s) {
+    // Most characters of most text: inline bytes and nothing else.
+    if (const CharCodes* d = table.Direct(u);
+        d != nullptr && d->inline_len > 0 &&
+        (d->kind == CharKind::kSimple ||
+         (d->kind == CharKind::kInternational && d->extra_len == 0))) {
+      for (uint8_t k = 0; k < d->inline_len; ++k) out->push_back(d->inline_bytes[k]);
+      ++position;
+      continue;
+    }
     CharCodes c = CodesFor(table, u);
     const std::size_t here = position;
     if (c.inline_len > 0) {
