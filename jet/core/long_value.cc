@@ -12,15 +12,22 @@ namespace jet {
 namespace {
 
 Status ReadLvalRow(Pager* pager, const Layout& layout, RowPointer at, std::string* buf,
-                   RowSpan* span) {
+                   uint64_t* stored_read, RowSpan* span) {
   JET_RETURN_IF_ERROR(ReadRow(pager, layout, RowRef{at.page, at.row}, buf, span));
+  *stored_read += span->size();
+  if (*stored_read > uint64_t{pager->page_count()} * layout.page_size) {
+    return Status::Corruption(
+        "Memo or OLE values read back more stored bytes than the file "
+        "holds (values share or loop over the rows on " +
+        PageName(at.page) + "); the file is damaged.");
+  }
   return Status::OK();
 }
 
 }  // namespace
 
 Status ReadLongValue(Pager* pager, const Layout& layout, const char* field, size_t size,
-                     std::string* page_buf, std::string* out) {
+                     std::string* page_buf, uint64_t* stored_read, std::string* out) {
   out->clear();
   if (size < kLongValueHeaderSize) {
     return Status::Corruption(
@@ -43,7 +50,7 @@ Status ReadLongValue(Pager* pager, const Layout& layout, const char* field, size
   }
   RowSpan span;
   if (kind == kLongValueSingle) {
-    JET_RETURN_IF_ERROR(ReadLvalRow(pager, layout, at, page_buf, &span));
+    JET_RETURN_IF_ERROR(ReadLvalRow(pager, layout, at, page_buf, stored_read, &span));
     out->assign(page_buf->data() + span.start, std::min<size_t>(span.size(), total));
     return Status::OK();
   }
@@ -59,7 +66,7 @@ Status ReadLongValue(Pager* pager, const Layout& layout, const char* field, size
       return Status::Corruption(
           "A memo or OLE value ends before its declared length; the file is damaged.");
     }
-    JET_RETURN_IF_ERROR(ReadLvalRow(pager, layout, at, page_buf, &span));
+    JET_RETURN_IF_ERROR(ReadLvalRow(pager, layout, at, page_buf, stored_read, &span));
     if (span.size() <= 4) {
       return Status::Corruption("A memo or OLE value has an empty link on " + PageName(at.page) +
                                 "; the file is damaged.");

@@ -20,10 +20,12 @@ inline constexpr uint8_t kLongValueInline = 0x80;
 inline constexpr uint8_t kLongValueSingle = 0x40;
 
 // Reads the long value whose in-row bytes are field[0..size) into *out (replacing it).
-// *page_buf is scratch for LVAL pages. Chains are followed with a bound on their
-// length, so a damaged chain ends in Corruption, never a loop.
+// *page_buf is scratch for LVAL pages. *stored_read counts the bytes of LVAL rows read so
+// far for one scan of a table: no two values share stored rows, so the count can never
+// pass the file's size, and a damaged file whose values loop over or share the same rows
+// ends in Corruption after work in proportion to the file, never in a loop.
 Status ReadLongValue(Pager* pager, const Layout& layout, const char* field, size_t size,
-                     std::string* page_buf, std::string* out);
+                     std::string* page_buf, uint64_t* stored_read, std::string* out);
 
 }  // namespace jet
 

@@ -198,11 +198,13 @@ Status RowDecoder::DecodeField(const ColumnDef& col, size_t index, const char* p
       *out = Value::Bytes(ValueKind::kBinary, std::string_view(p, n));
       break;
     case ColumnType::kOle:
-      JET_RETURN_IF_ERROR(ReadLongValue(pager_, layout_, p, n, &lval_page_, &text_[index]));
+      JET_RETURN_IF_ERROR(
+          ReadLongValue(pager_, layout_, p, n, &lval_page_, &lval_read_, &text_[index]));
       *out = Value::Bytes(ValueKind::kBinary, text_[index]);
       break;
     case ColumnType::kMemo:
-      JET_RETURN_IF_ERROR(ReadLongValue(pager_, layout_, p, n, &lval_page_, &raw_[index]));
+      JET_RETURN_IF_ERROR(
+          ReadLongValue(pager_, layout_, p, n, &lval_page_, &lval_read_, &raw_[index]));
       DecodeText(col, raw_[index].data(), raw_[index].size(), &text_[index]);
       *out = Value::Bytes(ValueKind::kText, text_[index]);
       break;

@@ -51,6 +51,7 @@ class RowDecoder {
   std::vector<std::string> text_;  // per column: decoded text / long value bytes
   std::vector<std::string> raw_;   // per column: raw long-value bytes of memos
   std::string lval_page_;
+  uint64_t lval_read_ = 0;  // bytes of LVAL rows read by this decoder (see ReadLongValue)
   std::vector<uint32_t> var_offsets_;     // var_offsets_[k] = start of variable slot k
   std::vector<std::string_view> fields_;  // per column: stored bytes in the last row
 };

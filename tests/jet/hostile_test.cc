@@ -8,8 +8,10 @@
 
 #include <random>
 
+#include "jet/create.h"
 #include "jet/database.h"
 #include "jet/fault_env.h"
+#include "jet/table_writer.h"
 #include "test_util.h"
 
 namespace jet {
@@ -139,6 +141,81 @@ TEST(HostileFileTest, ChainsThatLoopAreCut) {
   Status s = ReadEverything(env.get(), "db", &rows);
   EXPECT_TRUE(s.IsCorruption()) << s.ToString();
   EXPECT_NE(s.message().find("page 2"), std::string::npos) << s.message();
+}
+
+// Memo values whose stored rows are one ring of tiny links, shared by every row, each value
+// claiming as many bytes as the file holds. Read naively, every row walks the ring for the
+// whole file's length (minutes for a file of a few hundred KB); it must end in Corruption.
+TEST(HostileFileTest, LongValuesLoopingOverSharedRowsAreRefused) {
+  auto env = NewMemEnv();
+  NewDatabaseOptions create;
+  create.env = env.get();
+  ASSERT_TRUE(CreateDatabase("db.mdb", create).ok());
+  {
+    OpenOptions o;
+    o.env = env.get();
+    o.read_only = false;
+    std::unique_ptr<Database> db;
+    ASSERT_TRUE(Database::Open("db.mdb", o, &db).ok());
+    NewTable design;
+    design.name = "T";
+    design.columns = {{"Notes", ColumnType::kMemo}};
+    ASSERT_TRUE(CreateTable(db.get(), design).ok());
+    std::unique_ptr<TableWriter> w;
+    ASSERT_TRUE(TableWriter::Open(db.get(), "T", &w).ok());
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_TRUE(w->InsertText({std::string(150, 'x') + std::to_string(i)}).ok());
+    }
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(env.get(), "db.mdb", &bytes).ok());
+  const size_t kPage = 4096;
+  auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+
+  // The rows' long-value headers: a single stored row each (0x40), 150 to 320 bytes long.
+  std::vector<size_t> headers;
+  for (size_t at = 0; at + 12 <= bytes.size(); ++at) {
+    const uint32_t length = u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16;
+    if (u8(at + 3) == 0x40 && length >= 150 && length <= 320 &&
+        bytes.compare(at + 8, 4, std::string(4, '\0')) == 0) {
+      headers.push_back(at);
+    }
+  }
+  ASSERT_EQ(headers.size(), 50u);
+  const uint32_t ring_page =
+      u8(headers[0] + 5) | u8(headers[0] + 6) << 8 | u8(headers[0] + 7) << 16;
+  ASSERT_GT(ring_page, 0u);
+
+  // That page becomes a ring of 200 rows of one pointer and one byte each.
+  std::string page(kPage, '\0');
+  page[0] = page[1] = 1;
+  page.replace(4, 4, "LVAL");
+  const int kRing = 200;
+  page[12] = static_cast<char>(kRing);
+  for (int r = 0; r < kRing; ++r) {
+    const size_t start = kPage - 5 * (r + 1);
+    page[14 + 2 * r] = static_cast<char>(start & 0xFF);
+    page[15 + 2 * r] = static_cast<char>(start >> 8);
+    page[start] = static_cast<char>((r + 1) % kRing);
+    for (int i = 0; i < 3; ++i) page[start + 1 + i] = static_cast<char>(ring_page >> (8 * i));
+    page[start + 4] = 'z';
+  }
+  bytes.replace(ring_page * kPage, kPage, page);
+  // Every value: a chain (kind 0) as long as the file, starting at the ring's first row.
+  for (size_t at : headers) {
+    put(at, static_cast<uint32_t>(bytes.size() - 1), 4);
+    put(at + 4, ring_page << 8, 4);
+  }
+
+  ASSERT_TRUE(WriteWholeFile(env.get(), "db.mdb", bytes).ok());
+  int64_t rows = 0;
+  const Status s = ReadEverything(env.get(), "db.mdb", &rows);
+  EXPECT_TRUE(s.IsCorruption()) << s.ToString();
+  EXPECT_NE(s.message().find("more stored bytes than the file holds"), std::string::npos)
+      << s.message();
 }
 
 TEST(HostileFileTest, ReadErrorsAreReported) {
