@@ -14,8 +14,9 @@
 // the killed run was filling.
 //
 // TQ_IMPORT_CRASH_TRIALS sets the number of kills (default 10); TQ_IMPORT_CRASH_SEED fixes
-// the kill moments (the seed in use is printed); TQ_IMPORT_CRASH_STRICT=1 also requires the
-// full structural check to pass after the next writer's import.
+// the kill moments (the seed in use is printed). After the next writer's import the file
+// must pass the full structural check: that writer finishes the insert left under way and
+// gives back any page the killed one took but never listed.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -266,8 +267,6 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
   std::string why;
   const bool readers = tq::conformance::ReadersAvailable(&why);
   if (!readers) std::printf("mdbtools and mdb-reader checks skipped: %s\n", why.c_str());
-  const char* env_strict = std::getenv("TQ_IMPORT_CRASH_STRICT");
-  const bool strict = env_strict && *env_strict && std::atoi(env_strict) != 0;
   long long acknowledged = 0, stored = 0, lost = 0;
   std::uniform_int_distribution<int> moment(0, span_ms);
   for (int t = 0; t < trials; ++t) {
@@ -373,10 +372,6 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
     const ::testing::AssertionResult repaired = test::CheckFileAfterCrash(db);
     EXPECT_TRUE(repaired);
     sound = sound && repaired && after.exit_code == 0;
-    // An insert killed after it put its row on a new page but before the table's owned-pages
-    // map listed that page leaves a page outside the map. The next writer takes it back when
-    // it is the file's last page; one reused from inside the file stays out. Counted here; it
-    // fails the run only under TQ_IMPORT_CRASH_STRICT.
     const ::testing::AssertionResult full = test::CheckFile(db);
     if (!full) {
       ++unrepaired;
@@ -384,9 +379,7 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
                   last_table > 0 ? "appending to NewTable" : "a new table ", last_table,
                   full.message());
     }
-    if (strict) {
-      EXPECT_TRUE(full);
-    }
+    EXPECT_TRUE(full);
     if (!sound) ++faults;
     QFile::remove(path);
   }
