@@ -64,6 +64,9 @@ class ProgressHost {
   virtual void Update(int file_index, int file_count, long long rows_done) = 0;
   virtual bool CancelRequested() const = 0;
   virtual void End() = 0;
+  // True to hear of every row as soon as its statement has returned, not only now and
+  // then (a batch caller that must know exactly which rows are stored).
+  virtual bool WantsEveryRow() const { return false; }
 };
 
 // What a file-open dialog is asked to show. The filter uses the "name|pattern|name|pattern|"

@@ -315,6 +315,7 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
                          qsizetype columnCount) {
   QList<QStringView> fields;
   QString statement;
+  const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
   const qsizetype last = f.lines.lastLineIndex();
   for (qsizetype j = firstLine; j <= last && !cancelRequested_; ++j) {
     const QStringView line = f.lines[j];
@@ -325,6 +326,7 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
       connection_->Execute(statement);
       ++f.rowsStored;
       ++summary_.rowsStored;
+      if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
     } catch (const ado::AdoError& e) {
       ++f.rowFailures;
       ++summary_.rowsFailed;

@@ -42,7 +42,7 @@ void Print(std::FILE* to, const QString& text) {
 // the process dies right after.
 class PrintedProgress : public ProgressHost {
  public:
-  explicit PrintedProgress(std::FILE* out) : out_(out) {}
+  PrintedProgress(std::FILE* out, bool every_row) : out_(out), every_row_(every_row) {}
   void Begin(int) override {}
   void Update(int file_index, int file_count, long long rows_done) override {
     std::fprintf(out_, "progress: file %d of %d, %lld rows stored\n", file_index, file_count,
@@ -51,9 +51,11 @@ class PrintedProgress : public ProgressHost {
   }
   bool CancelRequested() const override { return false; }
   void End() override {}
+  bool WantsEveryRow() const override { return every_row_; }
 
  private:
   std::FILE* out_;
+  bool every_row_;
 };
 
 }  // namespace
@@ -63,10 +65,12 @@ QString ImportCommandUsage() {
       "usage: tabloquill-import --db FILE [--password P|-] [--append TABLE] "
       "[--ignore-first-line]\n"
       "                         [--separator comma|comma-space|TEXT] "
-      "[--prefix TEXT | --filename-tables] [--progress] FILE...\n"
+      "[--prefix TEXT | --filename-tables]\n"
+      "                         [--progress | --progress-every-row] FILE...\n"
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
       "--password - reads the password from standard input.\n"
-      "--progress prints the rows stored so far as the run goes.");
+      "--progress prints the rows stored so far as the run goes; --progress-every-row prints\n"
+      "them after every row stored (slower; for callers that must know exactly what is stored).");
 }
 
 bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QString* error) {
@@ -91,6 +95,9 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
       c.options.mode = ImportMode::kAppendToExistingTable;
     } else if (a == QStringLiteral("--progress")) {
       c.progress = true;
+    } else if (a == QStringLiteral("--progress-every-row")) {
+      c.progress = true;
+      c.progressEveryRow = true;
     } else if (a == QStringLiteral("--ignore-first-line")) {
       c.options.ignoreFirstLine = CheckState::kChecked;
     } else if (a == QStringLiteral("--separator")) {
@@ -177,7 +184,7 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
   NoInputHost input;
   PlainPointerHost pointer;
   NoYieldHost yield;
-  PrintedProgress progress(out);
+  PrintedProgress progress(out, command.progressEveryRow);
 
   ImportRunHost host;
   host.messages = &messages;

@@ -5,7 +5,7 @@
 //
 //   tabloquill-import --db FILE [--password P] [--append TABLE] [--ignore-first-line]
 //                     [--separator comma|comma-space|TEXT] [--prefix TEXT | --filename-tables]
-//                     [--progress] FILE...
+//                     [--progress | --progress-every-row] FILE...
 
 #ifndef TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
 #define TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
@@ -24,7 +24,8 @@ struct ImportCommand {
   std::optional<QString> password;  // "-" means: read it from standard input
   ImportOptions options;            // the window's defaults, changed by the flags
   QStringList files;
-  bool progress = false;  // print the rows stored so far as the run goes
+  bool progress = false;          // print the rows stored so far as the run goes
+  bool progressEveryRow = false;  // ... after every row stored
 };
 
 // Reads the arguments (without the program name). On a usage error returns false with a

@@ -6,12 +6,13 @@
 // whether it is right or wrong.
 //
 // Crash safety: the child imports several generated files into a new database with
-// --progress and is killed with SIGKILL at a random moment. A progress line is printed
-// only after the inserts it counts have returned, so the rows it names are what the run
+// --progress-every-row and is killed with SIGKILL at a random moment. A progress line is
+// printed after each insert has returned, so the rows it names are what the run
 // acknowledged. After every kill the file must open, pass the structural check (the one
-// insert under way per table let pass), hold at least the acknowledged rows of every file
-// and nothing but the leading lines of each file, and take a further import into the table
-// the killed run was filling.
+// insert under way let pass) and read alike in mdbtools, mdb-reader and jetdb; every file's
+// table must hold its acknowledged rows (one more in the table being filled, for the insert
+// under way) and nothing but the leading lines of the file, each once; and the file must
+// take a further import into the table the killed run was filling.
 //
 // TQ_IMPORT_CRASH_TRIALS sets the number of kills (default 10); TQ_IMPORT_CRASH_SEED fixes
 // the kill moments (the seed in use is printed). After the next writer's import the file
@@ -249,7 +250,7 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
   double whole = 0;
   for (const char* extension : {"mdb", "accdb"}) {
     const QString path = dir.filePath(QStringLiteral("whole.") + QLatin1String(extension));
-    std::vector<std::string> args = {"--db", NewDatabase(path), "--progress"};
+    std::vector<std::string> args = {"--db", NewDatabase(path), "--progress-every-row"};
     args.insert(args.end(), texts.begin(), texts.end());
     const ChildResult r = RunImportProgram(args, "");
     ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -273,7 +274,7 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
     const char* extension = t % 2 ? "accdb" : "mdb";
     const QString path = dir.filePath(QStringLiteral("t%1.").arg(t) + QLatin1String(extension));
     const std::string db = NewDatabase(path);
-    std::vector<std::string> args = {"--db", db, "--progress"};
+    std::vector<std::string> args = {"--db", db, "--progress-every-row"};
     args.insert(args.end(), texts.begin(), texts.end());
     const int delay = moment(random);
     const ChildResult r = RunImportProgram(args, "", delay);
@@ -302,6 +303,7 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
 
     bool sound = true;
     int last_table = 0;
+    int under_way = 0;  // tables holding one row more than acknowledged
     const ::testing::AssertionResult checked = test::CheckFileAfterCrash(db);
     EXPECT_TRUE(checked);
     sound = sound && checked;
@@ -341,6 +343,15 @@ TEST(ImportProgramCrash, KilledRunsKeepEveryAcknowledgedRow) {
         if (static_cast<long long>(lines.size()) < a) {
           lost += a - static_cast<long long>(lines.size());
           ADD_FAILURE() << "NewTable" << f << ": " << lines.size() << " rows stored, " << a
+                        << " acknowledged";
+          sound = false;
+        }
+        // Every row is acknowledged as its statement returns: at most the one under way is
+        // stored beyond them, in one table at most.
+        const long long beyond = static_cast<long long>(lines.size()) - a;
+        if (beyond > 0) ++under_way;
+        if (beyond > 1 || under_way > 1) {
+          ADD_FAILURE() << "NewTable" << f << ": " << lines.size() << " rows stored, only " << a
                         << " acknowledged";
           sound = false;
         }
