@@ -285,7 +285,7 @@ Status PageSpace::GrowGlobalMap(std::string* holder, uint32_t start, uint32_t le
   uint32_t have = len - 5;
   uint32_t want = need + kGlobalGrowthBytes;
   if (want - have > room) want = need;
-  if (want - have > room) return Status::OK();  // page 1 is full: leave the rest undescribed
+  if (want - have > room) return MakeGlobalMapReference(holder, start, len, page);
   std::string grown(row, len);
   grown.resize(5 + want, '\0');
   const uint32_t count = page_count();
@@ -299,6 +299,60 @@ Status PageSpace::GrowGlobalMap(std::string* holder, uint32_t start, uint32_t le
   }
   JET_RETURN_IF_ERROR(ReplaceRow(layout(), holder->data(), kGlobalMap.page, kGlobalMap.row, grown));
   return WritePage(kGlobalMap.page, holder->data());
+}
+
+Status PageSpace::MakeGlobalMapReference(std::string* holder, uint32_t start, uint32_t len,
+                                         uint32_t page) {
+  // Page 1 holds no longer inline map (about 125 MB of file): the row becomes a list of
+  // bitmap pages, as Access's own large files have it. It keeps its length, so nothing
+  // else on page 1 moves; the pointers it has no bitmap for describe nothing.
+  const uint32_t per = PagesPerBitmap(page_size());
+  const uint32_t slots = (len - 1) / 4;
+  const uint32_t last = page / per;
+  if (last >= slots) return Status::OK();  // cannot describe it; left as used
+  const std::string old(holder->data() + start, len);
+  const uint64_t first = Get32(old.data() + 1);
+  auto was_free = [&](uint64_t p) {
+    if (p < first || p - first >= 8ull * (len - 5) || p == page) return false;
+    const uint64_t bit = p - first;
+    return ((Get8(old.data() + 5 + bit / 8) >> (bit % 8)) & 1) != 0;
+  };
+  std::vector<uint32_t> wanted, pages;
+  for (uint32_t k = 0; k <= last; ++k) wanted.push_back(k);
+  // The bitmap pages come first; until the row below names them nothing refers to them.
+  JET_RETURN_IF_ERROR(AppendGlobalBitmaps(wanted, was_free, &pages));
+  std::string row(len, '\0');
+  row[0] = 0x01;
+  for (uint32_t k = 0; k <= last; ++k) Put32(row.data() + 1 + 4 * k, pages[k]);
+  JET_RETURN_IF_ERROR(ReplaceRow(layout(), holder->data(), kGlobalMap.page, kGlobalMap.row, row));
+  return WritePage(kGlobalMap.page, holder->data());
+}
+
+Status PageSpace::AppendGlobalBitmaps(const std::vector<uint32_t>& slots,
+                                      const std::function<bool(uint64_t)>& was_free,
+                                      std::vector<uint32_t>* pages) {
+  const uint32_t per = PagesPerBitmap(page_size());
+  const uint32_t first_new = page_count();
+  const uint64_t end = uint64_t{first_new} + slots.size();  // the file's end afterwards
+  pages->clear();
+  std::string bm(page_size(), '\0');
+  for (size_t i = 0; i < slots.size(); ++i) {
+    std::fill(bm.begin(), bm.end(), '\0');
+    bm[0] = static_cast<char>(kPageUsageBitmap);
+    bm[1] = 0x01;
+    const uint64_t base = uint64_t{slots[i]} * per;
+    for (uint32_t bit = 0; bit < per; ++bit) {
+      const uint64_t p = base + bit;
+      if (p >= end || (p < first_new && was_free(p))) {
+        bm[4 + bit / 8] = static_cast<char>(bm[4 + bit / 8] | (1u << (bit % 8)));
+      }
+    }
+    const uint32_t bp = first_new + static_cast<uint32_t>(i);
+    JET_RETURN_IF_ERROR(WritePage(bp, bm.data()));
+    pages->push_back(bp);
+  }
+  rep_->info.page_count = page_count();
+  return Status::OK();
 }
 
 Status PageSpace::RelocateInline(RowRef ref, std::string* holder, uint32_t start, uint32_t len,
@@ -374,8 +428,18 @@ Status PageSpace::SetBitReference(RowRef ref, std::string* holder, uint32_t star
   const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
   if (bp == 0) {
     // No bitmap page yet: nothing in its range is described (so not free, and no
-    // member). Only adding a member needs one.
-    if (global || !value) return Status::OK();
+    // member). Only adding a member needs one; for the global map, a page of the range
+    // coming into use means the file has grown into it: describe the range from now on.
+    if (global) {
+      if (value) return Status::OK();
+      std::vector<uint32_t> pages;
+      JET_RETURN_IF_ERROR(AppendGlobalBitmaps(
+          {k}, [](uint64_t) { return false; }, &pages));
+      char ptr[4];
+      Put32(ptr, pages[0]);
+      return WritePart(ref.page, start + 1 + 4 * k, std::string_view(ptr, 4));
+    }
+    if (!value) return Status::OK();
     std::string bm(page_size(), '\0');
     bm[0] = static_cast<char>(kPageUsageBitmap);
     bm[1] = 0x01;

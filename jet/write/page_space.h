@@ -19,6 +19,7 @@
 #define TABLOQUILL_JET_WRITE_PAGE_SPACE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,8 +99,17 @@ class PageSpace {
   // page fits, otherwise turns the row into a reference map.
   Status RelocateInline(RowRef ref, std::string* holder, uint32_t start, uint32_t len,
                         uint32_t page);
-  // Lengthens the global map row so it covers page, when page 1 has room.
+  // Lengthens the global map row so it covers page; when page 1 has no room left, turns
+  // the row into a reference map.
   Status GrowGlobalMap(std::string* holder, uint32_t start, uint32_t len, uint32_t page);
+  Status MakeGlobalMapReference(std::string* holder, uint32_t start, uint32_t len, uint32_t page);
+  // Appends one bitmap page per entry of slots for the global map (reference kind). In
+  // each, a page is free when it lies past the end of the file (the bitmap pages
+  // included) or, inside the file as it was, when was_free says so. Their numbers go to
+  // *pages.
+  Status AppendGlobalBitmaps(const std::vector<uint32_t>& slots,
+                             const std::function<bool(uint64_t)>& was_free,
+                             std::vector<uint32_t>* pages);
   // A page the global map marks free and nothing has been handed out from, or 0.
   Status FindFreePage(uint32_t* page);
   // Reads the holder page of ref and finds the map row in it.

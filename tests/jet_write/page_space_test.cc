@@ -12,9 +12,12 @@
 #include <set>
 
 #include "../conformance/readers.h"
+#include "../support/check_file.h"
 #include "core/coding.h"
 #include "core/database_rep.h"
 #include "core/page_rows.h"
+#include "jet/create.h"
+#include "jet/table_writer.h"
 #include "write/data_page.h"
 #include "write_test_util.h"
 
@@ -169,6 +172,59 @@ TEST(PageSpaceMapTest, FailedContentWriteChangesNoMap) {
   ASSERT_OK(space.MapPages(def->owned_pages, &owned_after));
   EXPECT_EQ(owned_before, owned_after);
   EXPECT_EQ(free_before, FreePages(&space));
+}
+
+// A file that grows past what page 1 can describe inline (about 125 MB): the global map
+// becomes a reference map, every page in use stays marked used, new pages still come from
+// the end, and the file keeps reading everywhere and taking rows after it is opened again.
+TEST(PageSpaceMapTest, GlobalMapBecomesAReferenceMapAsTheFileGrows) {
+  ScratchDir dir;
+  const std::string path = dir.path() + "/big.accdb";
+  NewDatabaseOptions options;
+  ASSERT_OK(FormatForPath(path, &options.format));
+  ASSERT_OK(CreateDatabase(path, options));
+  auto global_kind = [](PageSpace* space) {
+    std::string holder(space->page_size(), '\0');
+    EXPECT_OK(space->ReadPage(kGlobalMap.page, holder.data()));
+    RowSpan span;
+    EXPECT_OK(FindRow(holder.data(), space->layout(), kGlobalMap.page, kGlobalMap.row, &span));
+    return Get8(holder.data() + span.start);
+  };
+  {
+    auto db = OpenForWriting(path);
+    ASSERT_TRUE(db);
+    ASSERT_OK(
+        CreateTable(db.get(), {"T", {{"n", ColumnType::kLong}, {"s", ColumnType::kText}}, {}}));
+    PageSpace space(db->rep());
+    ASSERT_OK(space.Refresh());
+    ASSERT_EQ(global_kind(&space), 0);
+    const std::set<uint32_t> free_before = FreePages(&space);
+    const std::string blank = EmptyDataPage(space.layout(), 0);
+    uint32_t p = 0;
+    while (space.page_count() < 36000) ASSERT_OK(space.AllocatePage(RowRef{}, blank.data(), &p));
+    EXPECT_EQ(global_kind(&space), 1);
+    // Nothing in the file looks free but what was free before; the next page is appended.
+    for (uint32_t f : FreePages(&space)) {
+      EXPECT_TRUE(free_before.count(f)) << "page " << f << " looks free";
+    }
+    const uint32_t end = space.page_count();
+    ASSERT_OK(space.AllocatePage(RowRef{}, blank.data(), &p));
+    EXPECT_EQ(p, end);
+  }
+  EXPECT_TRUE(tq::test::CheckFile(path));
+  {
+    auto db = OpenForWriting(path);
+    ASSERT_TRUE(db);
+    std::unique_ptr<TableWriter> w;
+    ASSERT_OK(TableWriter::Open(db.get(), "T", &w));
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_OK(w->InsertText({std::to_string(i), std::string(200, 'a' + i % 26)}));
+    }
+  }
+  EXPECT_TRUE(tq::test::CheckFile(path));
+  std::string report;
+  if (!tq::conformance::ReadersAvailable(&report)) GTEST_SKIP() << report;
+  EXPECT_TRUE(tq::conformance::ReadersAgree(path, "", "", &report)) << report;
 }
 
 }  // namespace
