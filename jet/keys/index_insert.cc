@@ -404,13 +404,28 @@ Status IndexTreeWriter::Descend(std::span<const uint8_t> key, const uint8_t* poi
 Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
   *found = false;
   hint_valid_ = false;
-  if (cache_.size() > kMaxCachedPages) cache_.Clear();
+  if (cache_.size() > kMaxCachedPages) ClearCache();
   static constexpr uint8_t kLowest[4] = {0, 0, 0, 0};
   std::vector<uint32_t>& path = hint_path_;
   std::vector<std::size_t>& slots = hint_slots_;
+  if (edge_valid_) {
+    // A key above the last leaf's last entry (an AutoNumber's, say) goes where the last
+    // such key went, as long as no split has changed that way down.
+    Page* last;
+    JET_RETURN_IF_ERROR(Load(edge_path_.back(), &last));
+    if (last->leaf && last->next == 0 && last->count() > 0 &&
+        CompareKeys(key, last->key(last->count() - 1)) > 0) {
+      path = edge_path_;
+      slots = edge_slots_;
+      hint_key_.assign(key.begin(), key.end());
+      hint_valid_ = true;
+      hint_pos_ = last->count();
+      return Status::OK();
+    }
+  }
   Status s = Descend(key, kLowest, &path, &slots);
   if (!s.ok()) {
-    cache_.Clear();
+    ClearCache();
     return s;
   }
   Page* leaf;
@@ -439,6 +454,11 @@ Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
     hint_key_.assign(key.begin(), key.end());
     hint_valid_ = true;
     hint_pos_ = leaf == descended ? i : kNoPosition;
+    if (leaf == descended && leaf->next == 0 && i == leaf->count() && i > 0) {
+      edge_path_ = path;
+      edge_slots_ = slots;
+      edge_valid_ = true;
+    }
   }
   return Status::OK();
 }
@@ -474,13 +494,16 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
     return Status::InvalidArgument("An index entry cannot point at data page " +
                                    std::to_string(data_page) + " (more than 24 bits)");
   }
-  if (cache_.size() > kMaxCachedPages) cache_.Clear();
+  if (cache_.size() > kMaxCachedPages) ClearCache();
   dirty_.clear();
   added_.clear();
   Status s = InsertLocked(key, data_page, data_row);
   hint_valid_ = false;
+  // A split may have changed the way down to the last leaf.
+  if (!added_.empty()) edge_valid_ = false;
   if (s.ok()) {
-    std::vector<uint32_t> existing;
+    std::vector<uint32_t>& existing = existing_;
+    existing.clear();
     for (uint32_t number : dirty_) {
       if (std::find(added_.begin(), added_.end(), number) == added_.end()) {
         existing.push_back(number);
@@ -501,9 +524,11 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
     // refers to them, so a stop part way leaves the tree as it was. (A page added early
     // in a split is rewritten when a later one becomes its neighbour.) Then the existing
     // pages, from the leaf upwards.
-    std::stable_partition(dirty_.begin(), dirty_.end(), [this](uint32_t number) {
-      return std::find(added_.begin(), added_.end(), number) != added_.end();
-    });
+    if (!added_.empty()) {
+      std::stable_partition(dirty_.begin(), dirty_.end(), [this](uint32_t number) {
+        return std::find(added_.begin(), added_.end(), number) != added_.end();
+      });
+    }
     for (std::size_t i = 0; s.ok() && i < dirty_.size(); ++i) {
       const uint8_t* image = nullptr;
       s = Image(cache_.Find(dirty_[i]), &image);
@@ -514,7 +539,7 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
   }
   dirty_.clear();
   // After a failure the decoded pages may be ahead of the file: read them again next time.
-  if (!s.ok()) cache_.Clear();
+  if (!s.ok()) ClearCache();
   if (s.ok()) ++counters_.inserts;
   return s;
 }

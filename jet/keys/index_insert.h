@@ -67,16 +67,14 @@ class IndexTreeWriter {
   Status Insert(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
 
   // Forgets every decoded page; the next call reads them again.
-  void DropCache() {
-    cache_.Clear();
-    hint_valid_ = false;
-  }
+  void DropCache() { ClearCache(); }
   // Keeps the decoded pages but compares each with the file before its next use, reading
   // it again when another writer changed it: cheaper than DropCache when, as is usual,
   // nobody else wrote.
   void Recheck() {
     cache_.Recheck();
     hint_valid_ = false;
+    edge_valid_ = false;
   }
 
   struct Counters {
@@ -152,6 +150,11 @@ class IndexTreeWriter {
     uint64_t round_ = 0;
   };
 
+  void ClearCache() {
+    cache_.Clear();
+    hint_valid_ = false;
+    edge_valid_ = false;
+  }
   Status Load(uint32_t number, Page** page);
   // First entry not less than (key, pointer).
   static std::size_t LowerBound(const Page& page, std::span<const uint8_t> key,
@@ -190,6 +193,12 @@ class IndexTreeWriter {
   std::vector<uint32_t> hint_path_;
   std::vector<std::size_t> hint_slots_;
   std::size_t hint_pos_ = kNoPosition;  // its place in the leaf, when known
+  // The way down to the last leaf, as the last search for a key above all others took it;
+  // valid until a split or a recheck.
+  bool edge_valid_ = false;
+  std::vector<uint32_t> edge_path_;
+  std::vector<std::size_t> edge_slots_;
+  std::vector<uint32_t> existing_;  // pages of the current insert that were there before
 };
 
 }  // namespace jet::keys

@@ -211,7 +211,8 @@ TEST(IndexInsertTest, SameEntryTwiceIsRefusedAndLeavesTheTreeAlone) {
 
 // Two writers over one tree take turns, as two programs sharing the file do: each keeps
 // its decoded pages and rechecks them when its turn starts, so the pages the other one
-// changed (splits included) are read again and none of its entries is lost.
+// changed (splits included, and the way down to the last leaf) are read again and none of
+// its entries is lost.
 TEST(IndexInsertTest, RecheckedWritersTakingTurnsLoseNoEntry) {
   MemoryStore store;
   IndexTreeWriter a(&store, kTdef, kRoot), b(&store, kTdef, kRoot);
@@ -223,7 +224,11 @@ TEST(IndexInsertTest, RecheckedWritersTakingTurnsLoseNoEntry) {
     const int run = 1 + static_cast<int>(rng() % 150);
     for (int i = 0; i < run; ++i) {
       IndexEntry e;
-      e.key = TextKey(std::to_string(rng() % 1000000) + "-" + std::to_string(turn));
+      // Odd turns append above every key so far (as AutoNumbers do), even turns land
+      // anywhere.
+      static int appended = 0;
+      e.key = turn % 2 == 1 ? TextKey("zz" + std::to_string(100000 + appended++))
+                            : TextKey(std::to_string(rng() % 1000000) + "-" + std::to_string(turn));
       e.data_page = 1000 + turn;
       e.data_row = static_cast<uint8_t>(i);
       bool found = true;
