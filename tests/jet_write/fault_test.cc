@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "../support/check_file.h"
@@ -134,6 +135,8 @@ TEST_P(FaultTest, TheNextWriterRepairsAWriterStoppedAtAnyWrite) {
     std::string path = dir.CopyOf(fc.file, "dry");
     InsertWithFault(path, fc, 0, -1, &total);
   }
+  std::printf("%s.%s: stopping the writer after each of its %lld writes\n", fc.file, fc.table,
+              static_cast<long long>(total));
   for (int64_t k = 1; k <= total; ++k) {
     SCOPED_TRACE("stopped after write " + std::to_string(k));
     std::string path = dir.CopyOf(fc.file, "copy");
