@@ -26,27 +26,6 @@ uint64_t Fnv1a(std::string_view bytes) {
 
 }  // namespace
 
-uint64_t NotePageHash(std::string_view plain) {
-  // Four independent lanes over 8-byte words, so the multiplications overlap.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                      0x082EFA98EC4E6C89ull};
-  const char* p = plain.data();
-  size_t n = plain.size();
-  for (; n >= 32; p += 32, n -= 32) {
-    for (int k = 0; k < 4; ++k) {
-      uint64_t w;
-      std::memcpy(&w, p + 8 * k, 8);
-      lane[k] = (lane[k] ^ w) * kMul;
-      lane[k] ^= lane[k] >> 29;
-    }
-  }
-  uint64_t h = plain.size();
-  for (uint64_t v : lane) h = (h ^ v) * kMul;
-  for (; n > 0; ++p, --n) h = (h ^ static_cast<uint8_t>(*p)) * kMul;
-  return h ^ (h >> 32);
-}
-
 std::string AllocationNotePath(const std::string& database_path) {
   return database_path + ".tqalloc";
 }

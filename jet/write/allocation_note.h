@@ -27,10 +27,6 @@ namespace jet::write {
 
 std::string AllocationNotePath(const std::string& database_path);
 
-// The note's hash of a page's plain content: quick (it runs for every page handed out)
-// and good enough to tell one page's bytes from another's.
-uint64_t NotePageHash(std::string_view plain);
-
 struct PendingAllocation {
   uint32_t page = 0;
   RowRef owner_map;

@@ -8,6 +8,7 @@
 
 #include "core/coding.h"
 #include "core/page_rows.h"
+#include "core/undo_journal.h"
 #include "write/data_page.h"
 
 namespace jet::write {
@@ -116,7 +117,7 @@ Status PageSpace::RecoverStoppedAllocation() {
   if (give_back) {
     JET_RETURN_IF_ERROR(ReadPage(p, scratch_.data()));
     // Other bytes: the allocation never wrote the page, or the note is not this file's.
-    give_back = NotePageHash(scratch_) == pending.content_hash;
+    give_back = PageHash(scratch_) == pending.content_hash;
   }
   std::vector<uint32_t> listed;
   if (give_back) {
@@ -154,7 +155,7 @@ Status PageSpace::AllocatePage(RowRef owner_map, const char* content, uint32_t* 
   // note (it cannot be written) the worst case is that page left unused.
   const bool noted =
       !owner_map.empty() && !note_failed_ &&
-      note_.Record({p, owner_map, NotePageHash(std::string_view(content, page_size()))}).ok();
+      note_.Record({p, owner_map, PageHash(std::string_view(content, page_size()))}).ok();
   if (!owner_map.empty() && !noted) note_failed_ = true;
   note_used_ = note_used_ || noted;
   // Content first: until the maps below are written, nothing refers to the page.
