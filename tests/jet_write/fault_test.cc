@@ -97,17 +97,20 @@ std::set<int> StoredRows(const std::string& path, const FaultCase& fc) {
   return found;
 }
 
+// How many writes the 60 inserts make when nothing fails.
+int64_t WritesOfAFaultlessRun(const ScratchDir& dir, const FaultCase& fc) {
+  int64_t total = 0;
+  InsertWithFault(dir.CopyOf(fc.file, "dry"), fc, 0, -1, &total);
+  return total;
+}
+
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EveryAcknowledgedRowSurvives) {
   JET_REQUIRE_CORPUS();
   const FaultCase& fc = GetParam();
   ScratchDir dir;
-  int64_t total = 0;
-  {
-    std::string path = dir.CopyOf(fc.file, "dry");
-    InsertWithFault(path, fc, 0, -1, &total);
-  }
+  const int64_t total = WritesOfAFaultlessRun(dir, fc);
   ASSERT_GT(total, 120) << "each insert writes at least the row and the counters";
   // Every write position for small counts, then a spread of them.
   std::vector<int64_t> points;
@@ -130,11 +133,7 @@ TEST_P(FaultTest, TheNextWriterRepairsAWriterStoppedAtAnyWrite) {
   JET_REQUIRE_CORPUS();
   const FaultCase& fc = GetParam();
   ScratchDir dir;
-  int64_t total = 0;
-  {
-    std::string path = dir.CopyOf(fc.file, "dry");
-    InsertWithFault(path, fc, 0, -1, &total);
-  }
+  const int64_t total = WritesOfAFaultlessRun(dir, fc);
   std::printf("%s.%s: stopping the writer after each of its %lld writes\n", fc.file, fc.table,
               static_cast<long long>(total));
   for (int64_t k = 1; k <= total; ++k) {
