@@ -3,6 +3,7 @@
 #include "import/statements.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -17,6 +18,20 @@ QString BuildCreateTableStatement(const QString& tableName, const QStringList& c
   s += QStringLiteral(");");
   return s;
 }
+
+namespace {
+
+// Whether any of four UTF-16 units packed in a word is a single or a double quote (a lane
+// of the word XOR the quote is zero exactly where the quote stands).
+bool HasQuote(uint64_t four) {
+  constexpr uint64_t kOnes = 0x0001000100010001ull;
+  constexpr uint64_t kHigh = 0x8000800080008000ull;
+  const uint64_t single = four ^ (kOnes * u'\'');
+  const uint64_t dbl = four ^ (kOnes * u'"');
+  return (((single - kOnes) & ~single) | ((dbl - kOnes) & ~dbl)) & kHigh;
+}
+
+}  // namespace
 
 void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
                           qsizetype columnCount, QString* out) {
@@ -45,13 +60,25 @@ void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fi
     if (k < fields.size()) {
       const char16_t* c = reinterpret_cast<const char16_t*>(fields[k].data());
       const char16_t* const end = c + fields[k].size();
-      // Copied as scanned (fields are short: a call per run costs more than the loop);
-      // a single quote is doubled, a double quote dropped.
-      for (; c < end; ++c) {
-        const char16_t ch = *c;
-        if (ch == u'"') continue;
-        *o++ = ch;
-        if (ch == u'\'') *o++ = u'\'';
+      // Copied as scanned, four characters at a time while none is a quote (fields are
+      // short: a call per run costs more than the loop); a single quote is doubled, a
+      // double quote dropped.
+      while (c < end) {
+        while (end - c >= 4) {
+          uint64_t four;
+          std::memcpy(&four, c, sizeof four);
+          if (HasQuote(four)) break;
+          std::memcpy(o, &four, sizeof four);
+          o += 4;
+          c += 4;
+        }
+        const char16_t* const stop = std::min(end, c + 4);
+        for (; c < stop; ++c) {
+          const char16_t ch = *c;
+          if (ch == u'"') continue;
+          *o++ = ch;
+          if (ch == u'\'') *o++ = u'\'';
+        }
       }
     }
     *o++ = u'\'';

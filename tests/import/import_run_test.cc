@@ -30,6 +30,24 @@ TEST(StatementsTest, TextsAreBuiltExactly) {
     for (const QString& f : c.fields) views.append(f);
     EXPECT_EQ(BuildInsertStatement("T", views, c.columns), QString::fromUtf8(c.expected));
   }
+  // Quotes at every place of longer fields (the builder copies four characters at a time
+  // until it meets one), beside non-Latin text.
+  for (int at = 0; at <= 13; ++at) {
+    for (const char16_t quote : {u'\'', u'"'}) {
+      QString field = QStringLiteral("Zürich 中文 abc");
+      field.insert(at, QChar(quote));
+      QString expected = field;
+      if (quote == u'"') {
+        expected.remove(QChar(quote));
+      } else {
+        expected.replace(QStringLiteral("'"), QStringLiteral("''"));
+      }
+      const QList<QStringView> views{field, field};
+      EXPECT_EQ(BuildInsertStatement("T", views, 2),
+                QStringLiteral("INSERT INTO `T` VALUES('%1','%1');").arg(expected))
+          << "quote at " << at;
+    }
+  }
 }
 
 class ImportRunTest : public ImportRunTestBase {};
