@@ -2,6 +2,8 @@
 
 #include "import/split_fields.h"
 
+#include <algorithm>
+
 namespace tq {
 
 void SplitFields(QStringView line, QStringView separator, QList<QStringView>* fields) {
@@ -11,20 +13,18 @@ void SplitFields(QStringView line, QStringView separator, QList<QStringView>* fi
     fields->append(line);
     return;
   }
-  // Find the separator's first character with Qt's vectorised scan, then compare the rest
-  // in place; separators are short, so this beats a general substring search.
-  const QChar first = separator.front();
-  const QStringView rest = separator.sliced(1);
+  // A plain scan: fields are short, so a call into a vectorised search per field costs
+  // more than looking at each character once.
+  const char16_t* const text = line.utf16();
+  const qsizetype n = line.size();
+  const char16_t* const sep = separator.utf16();
+  const qsizetype m = separator.size();
   qsizetype start = 0;
-  qsizetype at = line.indexOf(first);
-  while (at >= 0) {
-    if (line.sliced(at + 1).startsWith(rest)) {
-      fields->append(line.sliced(start, at - start));
-      start = at + separator.size();
-      at = line.indexOf(first, start);
-    } else {
-      at = line.indexOf(first, at + 1);
-    }
+  for (qsizetype i = 0; i + m <= n; ++i) {
+    if (text[i] != sep[0] || !std::equal(sep + 1, sep + m, text + i + 1)) continue;
+    fields->append(line.sliced(start, i - start));
+    start = i + m;
+    i = start - 1;
   }
   fields->append(line.sliced(start));
 }
