@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/coding.h"
+#include "core/undo_journal.h"
 
 namespace jet::write {
 
@@ -14,15 +15,6 @@ namespace {
 constexpr std::string_view kMagic = "TQALLOC1";
 constexpr size_t kBodySize = 8 + 4 + 4 + 4 + 8;
 constexpr size_t kRecordSize = kBodySize + 8;
-
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (char c : bytes) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
 
 }  // namespace
 
@@ -51,21 +43,17 @@ Status AllocationNote::Record(const PendingAllocation& pending) {
   Put32(record + 12, pending.owner_map.page);
   Put32(record + 16, pending.owner_map.row);
   Put64(record + 20, pending.content_hash);
-  Put64(record + kBodySize, Fnv1a(std::string_view(record, kBodySize)));
+  Put64(record + kBodySize, PageHash(std::string_view(record, kBodySize)));
   active_ = true;
   return file_->Write(0, std::string_view(record, kRecordSize));
 }
 
-Status AllocationNote::Clear() {
-  if (!active_ || !file_) return Status::OK();
-  active_ = false;
-  return file_->Write(0, std::string(kRecordSize, '\0'));
-}
+Status AllocationNote::Clear() { return active_ ? ClearStored() : Status::OK(); }
 
 Status AllocationNote::ClearStored() {
   JET_RETURN_IF_ERROR(Open());
-  active_ = true;
-  return Clear();
+  active_ = false;
+  return file_->Write(0, std::string(kRecordSize, '\0'));
 }
 
 void AllocationNote::Release() {
@@ -74,14 +62,12 @@ void AllocationNote::Release() {
 }
 
 void AllocationNote::RemoveIfIdle() {
-  if (!env_->FileExists(path_)) return;
   bool found = false;
   PendingAllocation pending;
-  if (ReadPending(&found, &pending).ok() && !found) {
-    file_.reset();
-    Status removed = env_->DeleteFile(path_);
-    (void)removed;  // a note left behind records nothing; the next writer reuses it
-  }
+  if (!ReadPending(&found, &pending).ok() || found) return;
+  file_.reset();
+  Status removed = env_->DeleteFile(path_);
+  (void)removed;  // absent already, or left behind recording nothing: harmless
 }
 
 Status AllocationNote::ReadPending(bool* found, PendingAllocation* pending) {
@@ -94,7 +80,7 @@ Status AllocationNote::ReadPending(bool* found, PendingAllocation* pending) {
   if (bytes.size() < kRecordSize || bytes.compare(0, kMagic.size(), kMagic) != 0) {
     return Status::OK();
   }
-  if (Get64(bytes.data() + kBodySize) != Fnv1a(std::string_view(bytes.data(), kBodySize))) {
+  if (Get64(bytes.data() + kBodySize) != PageHash(std::string_view(bytes.data(), kBodySize))) {
     return Status::OK();
   }
   pending->page = Get32(bytes.data() + 8);

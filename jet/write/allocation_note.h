@@ -7,7 +7,7 @@
 // find that page and give it back.
 //
 // Layout: "TQALLOC1", the page (4), the owner map's page (4) and row (4), a hash of the
-// page's plain content (8), then an FNV-1a 64-bit sum of the bytes before it (8).
+// page's plain content (8), then PageHash of the bytes before it (8).
 // Little-endian. A record of zeros means no allocation is under way. The content hash ties
 // the note to this copy of the database: a note left beside another file never matches.
 

@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "../conformance/readers.h"
-#include "../support/check_file.h"
 #include "dump.h"
 #include "jet/create.h"
 #include "jet/table_writer.h"
@@ -95,13 +92,7 @@ TEST_P(AllTypesTest, EveryTypeReadsBackEverywhere) {
     }
     t["rows"] = want;
   }
-  EXPECT_EQ(test::CompareOwnDump(path, "AllTypes", expected), "");
-  EXPECT_TRUE(tq::test::CheckFile(path));
-  std::string expect_path = dir.path() + "/expected.json";
-  std::ofstream(expect_path) << expected.dump();
-  std::string report;
-  if (!tq::conformance::ReadersAvailable(&report)) GTEST_SKIP() << report;
-  EXPECT_TRUE(tq::conformance::ReadersAgree(path, "", expect_path, &report)) << report;
+  test::ExpectReadBackAlike(path, "AllTypes", expected, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AllTypesTest,

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "../conformance/readers.h"
 #include "../jet/test_util.h"
+#include "../support/check_file.h"
 #include "dump.h"
 
 namespace jet::test {
@@ -174,6 +176,17 @@ std::string CompareOwnDump(const std::string& path, const std::string& table,
     }
   }
   return "";
+}
+
+void ExpectReadBackAlike(const std::string& path, const std::string& table,
+                         const nlohmann::json& expected, const std::string& folder) {
+  EXPECT_EQ(CompareOwnDump(path, table, expected), "");
+  EXPECT_TRUE(tq::test::CheckFile(path));
+  const std::string expect_path = folder + "/expected.json";
+  std::ofstream(expect_path) << expected.dump();
+  std::string report;
+  if (!tq::conformance::ReadersAvailable(&report)) GTEST_SKIP() << report;
+  EXPECT_TRUE(tq::conformance::ReadersAgree(path, "", expect_path, &report)) << report;
 }
 
 }  // namespace jet::test

@@ -35,6 +35,13 @@ nlohmann::json ExpectedWithRows(const std::string& corpus_file, const std::strin
 std::string CompareOwnDump(const std::string& path, const std::string& table,
                            const nlohmann::json& expected);
 
+// The end of every round-trip test: our own dump shows `expected` for the table, the file
+// passes the structural check, and mdbtools and mdb-reader read it as expected too (the
+// expected dump is written to `folder` for them). Skips the readers' part where they are
+// not installed.
+void ExpectReadBackAlike(const std::string& path, const std::string& table,
+                         const nlohmann::json& expected, const std::string& folder);
+
 }  // namespace jet::test
 
 #endif  // TABLOQUILL_TESTS_JET_WRITE_ROUND_TRIP_H_

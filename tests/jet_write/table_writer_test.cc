@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
-#include "../conformance/readers.h"
-#include "../support/check_file.h"
 #include "round_trip.h"
 #include "write_test_util.h"
 
@@ -81,13 +78,7 @@ TEST_P(RoundTripTest, RowsReadBackEverywhere) {
     }
   }
   nlohmann::json expected = test::ExpectedWithRows(tc.file, tc.table, rows);
-  EXPECT_EQ(test::CompareOwnDump(path, tc.table, expected), "");
-  EXPECT_TRUE(tq::test::CheckFile(path));
-  std::string expect_path = dir.path() + "/expected.json";
-  std::ofstream(expect_path) << expected.dump();
-  std::string report;
-  if (!tq::conformance::ReadersAvailable(&report)) GTEST_SKIP() << report;
-  EXPECT_TRUE(tq::conformance::ReadersAgree(path, "", expect_path, &report)) << report;
+  test::ExpectReadBackAlike(path, tc.table, expected, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
