@@ -6,6 +6,7 @@
 #include "import/column_names.h"
 #include "import/fundamental.h"
 #include "import/split_fields.h"
+#include "import/statement_feed.h"
 #include "import/statements.h"
 #include "import/text_lines.h"
 
@@ -313,17 +314,13 @@ void ImportRun::AppendFile(FileState& f) {
 
 void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
                          qsizetype columnCount) {
-  QList<QStringView> fields;
-  QString statement;
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
-  const qsizetype last = f.lines.lastLineIndex();
-  for (qsizetype j = firstLine; j <= last && !cancelRequested_; ++j) {
-    const QStringView line = f.lines[j];
-    if (line.isEmpty()) continue;
-    SplitFields(line, f.separator, &fields);
-    BuildInsertStatement(tableName, fields, columnCount, &statement);
+  StatementFeed feed(f.lines, firstLine, f.separator, tableName, columnCount);
+  while (!cancelRequested_) {
+    const QString* statement = feed.Next();
+    if (statement == nullptr) break;
     try {
-      connection_->Execute(statement);
+      connection_->Execute(*statement);
       ++f.rowsStored;
       ++summary_.rowsStored;
       if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
