@@ -11,11 +11,6 @@ namespace jet::write {
 
 namespace {
 
-void PutUnit(uint32_t u, std::string* out) {
-  out->push_back(static_cast<char>(u & 0xFF));
-  out->push_back(static_cast<char>(u >> 8));
-}
-
 // Length of the compressed form, or 0 when the value cannot be compressed safely: a
 // U+0000 character, or a two-byte character whose low byte is 00 (a reader would
 // take it for the mode switch).
@@ -94,33 +89,41 @@ size_t AppendUtf16FromUtf8(std::string_view s, std::string* out) {
   return static_cast<size_t>(o - first) / 2;
 }
 
-bool IsPlainAscii(std::string_view s) {
-  // Eight bytes at a time: no high bit set and no zero byte.
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if ((w & 0x8080808080808080ull) != 0) return false;
-    if (((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) != 0) return false;
+// Western text: when every character of `utf8` is U+0001..U+00FF, writes the one
+// compressed run that stores it (FF FE, then a byte per character) and returns true.
+// Returns false, `out` then undefined, for anything else or when compressing saves nothing.
+bool EncodeLatin1Run(std::string_view utf8, std::string* out) {
+  const size_t n = utf8.size();
+  if (n > 2 * kMaxCompressedChars) return false;  // more characters than a run may hold
+  out->resize(2 + n);
+  char* o = out->data();
+  *o++ = '\xFF';
+  *o++ = '\xFE';
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(utf8[i]);
+    if (c >= 0x80) {
+      // Two-byte forms starting C2 or C3 are U+0080..U+00FF.
+      if ((c != 0xC2 && c != 0xC3) || i + 1 == n) return false;
+      const uint8_t next = static_cast<uint8_t>(utf8[i + 1]);
+      if ((next & 0xC0) != 0x80) return false;
+      *o++ = static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+      ++i;
+    } else if (c == 0) {
+      return false;
+    } else {
+      *o++ = static_cast<char>(c);
+    }
   }
-  for (; i < s.size(); ++i) {
-    uint8_t c = static_cast<uint8_t>(s[i]);
-    if (c == 0 || c >= 0x80) return false;
-  }
+  const size_t chars = static_cast<size_t>(o - out->data()) - 2;
+  // Compressed takes 2 + chars bytes against 2 * chars plain.
+  if (chars <= 2 || chars > kMaxCompressedChars) return false;
+  out->resize(2 + chars);
   return true;
 }
 
 void EncodeStoredTextUtf8(std::string_view utf8, bool compressible, std::string* out,
                           std::string* scratch) {
-  const size_t n = utf8.size();
-  if (compressible && n > 2 && n <= kMaxCompressedChars && IsPlainAscii(utf8)) {
-    // The common case: one compressed run, one byte per character.
-    out->resize(2 + n);
-    (*out)[0] = '\xFF';
-    (*out)[1] = '\xFE';
-    std::memcpy(out->data() + 2, utf8.data(), n);
-    return;
-  }
+  if (compressible && EncodeLatin1Run(utf8, out)) return;
   scratch->clear();
   AppendUtf16FromUtf8(utf8, scratch);
   EncodeStoredText(*scratch, compressible, out);
@@ -135,22 +138,20 @@ void EncodeStoredText(std::string_view utf16, bool compressible, std::string* ou
   // A plain value must not start with FF FE: readers would take it for compressed
   // text. Such a value is always written compressed (it then starts FF FE 00).
   if (packed != 0 && (packed < utf16.size() || bom_first)) {
-    out->reserve(packed);
-    out->push_back('\xFF');
-    out->push_back('\xFE');
+    out->resize(packed);
+    char* o = out->data();
+    *o++ = '\xFF';
+    *o++ = '\xFE';
     bool narrow = true;
     for (size_t k = 0; k < units; ++k) {
       uint32_t u = Get16(utf16.data() + 2 * k);
       bool fits = u <= 0xFF;
       if (fits != narrow) {
-        out->push_back('\0');
+        *o++ = '\0';
         narrow = fits;
       }
-      if (narrow) {
-        out->push_back(static_cast<char>(u));
-      } else {
-        PutUnit(u, out);
-      }
+      *o++ = static_cast<char>(u & 0xFF);
+      if (!narrow) *o++ = static_cast<char>(u >> 8);
     }
     return;
   }

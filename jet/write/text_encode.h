@@ -24,9 +24,6 @@ size_t AppendUtf16FromUtf8(std::string_view utf8, std::string* out);
 // compressible: the column carries the Unicode-compression flag.
 void EncodeStoredText(std::string_view utf16, bool compressible, std::string* out);
 
-// True when every byte is ASCII and none is zero.
-bool IsPlainAscii(std::string_view s);
-
 // As EncodeStoredText, from UTF-8 (scratch holds the UTF-16 form when one is needed).
 void EncodeStoredTextUtf8(std::string_view utf8, bool compressible, std::string* out,
                           std::string* scratch);
