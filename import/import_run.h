@@ -5,8 +5,9 @@
 // in the table list, one INSERT statement per line through the data-access component.
 //
 // The run talks to the window only through ImportRunHost, so tests drive it with scripted
-// services, the real engine and real files. It runs on the one user-interface thread and
-// yields to the event loop by time while it works.
+// services, the real engine and real files. It runs on the user-interface thread and
+// yields to the event loop by time while it works; only the statement texts of a long file
+// are built on a helper thread (StatementFeed), and every host call stays on this one.
 
 #ifndef TABLOQUILL_IMPORT_IMPORT_RUN_H_
 #define TABLOQUILL_IMPORT_IMPORT_RUN_H_
