@@ -44,6 +44,8 @@ void Connection::Open(const QString& text) {
 
 void Connection::Execute(const QString& sql) { session().Execute(sql); }
 
+void Connection::ExecuteUtf8(std::string_view sql) { session().ExecuteUtf8(sql); }
+
 std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
   if (schema != kSchemaTables) {
     throw AdoError(

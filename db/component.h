@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "db/ado_error.h"
@@ -53,6 +54,8 @@ class Connection : public ComponentObject {
   void Open(const QString& text);
   // Runs one statement; it is stored in the file when this returns.
   void Execute(const QString& sql);
+  // The same for a statement already in UTF-8 (the engine's own form): no conversion.
+  void ExecuteUtf8(std::string_view sql);
   // The tables schema (20): TABLE_NAME and TABLE_TYPE of every table-like object, ordered by
   // TABLE_TYPE, then TABLE_NAME ignoring letter case.
   std::unique_ptr<Recordset> OpenSchema(int schema);

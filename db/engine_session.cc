@@ -38,8 +38,10 @@ class JetEngineSession : public EngineSession {
  public:
   explicit JetEngineSession(std::unique_ptr<jet::Session> session) : session_(std::move(session)) {}
 
-  void Execute(const QString& sql) override {
-    jet::Status s = session_->Execute(ToUtf8(sql));
+  void Execute(const QString& sql) override { ExecuteUtf8(ToUtf8(sql)); }
+
+  void ExecuteUtf8(std::string_view sql) override {
+    jet::Status s = session_->Execute(sql);
     if (!s.ok()) throw ToAdoError(s);
   }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "db/connection_string.h"
@@ -30,6 +31,8 @@ class EngineSession {
 
   // Runs one statement (CREATE TABLE, INSERT, ...). Throws AdoError.
   virtual void Execute(const QString& sql) = 0;
+  // The same for a statement given as UTF-8.
+  virtual void ExecuteUtf8(std::string_view sql) = 0;
   // Every table-like object of the catalogue with its kind. Throws AdoError.
   virtual std::vector<SchemaEntry> Tables() = 0;
   // Runs a SELECT: the field names and, up to `maxRows`, the rows. Throws AdoError.

@@ -317,10 +317,10 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
   StatementFeed feed(f.lines, firstLine, f.separator, tableName, columnCount);
   while (!cancelRequested_) {
-    const QString* statement = feed.Next();
+    const std::string* statement = feed.Next();
     if (statement == nullptr) break;
     try {
-      connection_->Execute(*statement);
+      connection_->ExecuteUtf8(*statement);
       ++f.rowsStored;
       ++summary_.rowsStored;
       if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);

@@ -42,7 +42,7 @@ bool StatementFeed::Fill(Batch* batch) {
     if (line.isEmpty()) continue;
     SplitFields(line, separator_, &fields);
     if (batch->statements.size() <= batch->count) batch->statements.emplace_back();
-    BuildInsertStatement(table_, fields, columns_, &batch->statements[batch->count++]);
+    BuildInsertStatementUtf8(table_, fields, columns_, &batch->statements[batch->count++]);
   }
   return next_line_ <= last;
 }
@@ -71,7 +71,7 @@ void StatementFeed::BuildAll() {
   }
 }
 
-const QString* StatementFeed::Next() {
+const std::string* StatementFeed::Next() {
   if (current_ && at_ < current_->count) return &current_->statements[at_++];
   if (!threaded()) {
     // Built here, a batch at a time.

@@ -1,16 +1,16 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// StatementFeed: the INSERT statements of one file's lines, in line order, built ahead of
-// the thread that sends them.
+// StatementFeed: the INSERT statements of one file's lines, in line order, as UTF-8 (the
+// form the engine reads), built ahead of the thread that sends them.
 //
 // Splitting lines and writing statement texts is a third of an import's work and depends
 // on nothing the database does, so a second thread does it while the first sends. The
-// statements are exactly those SplitFields and BuildInsertStatement give line by line;
-// empty lines give none. A file of at most kBatch lines is built at once, on the caller's
+// statements are exactly those SplitFields and BuildInsertStatementUtf8 give line by line
+// (BuildInsertStatement's texts in UTF-8); empty lines give none. A file of at most kBatch lines is built at once, on the caller's
 // thread.
 //
 //   StatementFeed feed(lines, first, separator, table, columns);
-//   while (const QString* statement = feed.Next()) send(*statement);
+//   while (const std::string* statement = feed.Next()) connection.ExecuteUtf8(*statement);
 //
 // The feed reads `lines` until it is destroyed: the caller keeps them alive and unchanged.
 // Destroying the feed early (a cancelled run) stops the builder and waits for it.
@@ -23,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,14 +44,14 @@ class StatementFeed {
   StatementFeed& operator=(const StatementFeed&) = delete;
 
   // The next statement, valid until the following call; nullptr after the last one.
-  const QString* Next();
+  const std::string* Next();
 
   // Whether a second thread builds the statements (false for short files).
   bool threaded() const { return builder_.joinable(); }
 
  private:
   struct Batch {
-    std::vector<QString> statements;  // kept between uses: their buffers are reused
+    std::vector<std::string> statements;  // kept between uses: their buffers are reused
     std::size_t count = 0;
   };
 

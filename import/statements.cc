@@ -95,6 +95,104 @@ void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fi
   }
 }
 
+namespace {
+
+// Appends UTF-16 text as UTF-8 the way the data-access component's encoder writes it (an
+// unpaired surrogate becomes U+FFFD), with double quotes dropped and, when `inValue`,
+// single quotes doubled. Quotes go first, so a pair split by a double quote is joined.
+// `o` has room for three bytes per unit.
+char* AppendQuotedUtf8(QStringView text, bool inValue, char* o) {
+  const char16_t* c = reinterpret_cast<const char16_t*>(text.data());
+  const char16_t* const end = c + text.size();
+  char16_t high = 0;  // a high surrogate waiting for its partner
+  auto put3 = [&o](uint32_t u) {
+    o[0] = static_cast<char>(0xE0 | (u >> 12));
+    o[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    o[2] = static_cast<char>(0x80 | (u & 0x3F));
+    o += 3;
+  };
+  while (c < end) {
+    // Four ASCII units that are no quote at a time: most of a field.
+    while (high == 0 && end - c >= 4) {
+      uint64_t four;
+      std::memcpy(&four, c, sizeof four);
+      if ((four & 0xFF80FF80FF80FF80ull) != 0 || HasQuote(four)) break;
+      o[0] = static_cast<char>(c[0]);
+      o[1] = static_cast<char>(c[1]);
+      o[2] = static_cast<char>(c[2]);
+      o[3] = static_cast<char>(c[3]);
+      o += 4;
+      c += 4;
+    }
+    const char16_t* const stop = std::min(end, c + 4);
+    for (; c < stop; ++c) {
+      const char16_t u = *c;
+      if (u == u'"') continue;
+      const bool isLow = u >= 0xDC00 && u <= 0xDFFF;
+      if (high != 0) {
+        if (isLow) {
+          const uint32_t cp = 0x10000 + ((uint32_t{high} - 0xD800) << 10) + (u - 0xDC00);
+          o[0] = static_cast<char>(0xF0 | (cp >> 18));
+          o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+          o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+          o[3] = static_cast<char>(0x80 | (cp & 0x3F));
+          o += 4;
+          high = 0;
+          continue;
+        }
+        put3(0xFFFD);
+        high = 0;
+      }
+      if (u < 0x80) {
+        *o++ = static_cast<char>(u);
+        if (u == u'\'' && inValue) *o++ = '\'';
+      } else if (u < 0x800) {
+        o[0] = static_cast<char>(0xC0 | (u >> 6));
+        o[1] = static_cast<char>(0x80 | (u & 0x3F));
+        o += 2;
+      } else if (u >= 0xD800 && u <= 0xDBFF) {
+        high = u;
+      } else {
+        put3(isLow ? 0xFFFD : u);
+      }
+    }
+  }
+  if (high != 0) put3(0xFFFD);
+  return o;
+}
+
+}  // namespace
+
+void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>& fields,
+                              qsizetype columnCount, std::string* out) {
+  static constexpr char kHead[] = "INSERT INTO `";
+  static constexpr char kMiddle[] = "` VALUES(";
+  constexpr size_t kHeadSize = std::size(kHead) - 1;
+  constexpr size_t kMiddleSize = std::size(kMiddle) - 1;
+  // Three bytes per unit at most (a doubled quote takes two, a pair four for two units).
+  size_t worst = kHeadSize + 3 * static_cast<size_t>(tableName.size()) + kMiddleSize + 2;
+  for (qsizetype k = 0; k < columnCount; ++k) {
+    worst += 3 + (k < fields.size() ? 3 * static_cast<size_t>(fields[k].size()) : 0);
+  }
+  out->resize(worst);
+  char* const first = out->data();
+  char* o = first;
+  std::memcpy(o, kHead, kHeadSize);
+  o = AppendQuotedUtf8(tableName, false, o + kHeadSize);
+  std::memcpy(o, kMiddle, kMiddleSize);
+  o += kMiddleSize;
+  for (qsizetype k = 0; k < columnCount; ++k) {
+    *o++ = '\'';
+    if (k < fields.size()) o = AppendQuotedUtf8(fields[k], true, o);
+    *o++ = '\'';
+    *o++ = ',';
+  }
+  --o;  // the final comma (or, with no values, the opening parenthesis)
+  *o++ = ')';
+  *o++ = ';';
+  out->resize(static_cast<size_t>(o - first));
+}
+
 QString BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
                              qsizetype columnCount) {
   QString s;

@@ -2,6 +2,8 @@
 
 #include "import/import_run.h"
 
+#include <QStringEncoder>
+
 #include "import/statements.h"
 #include "import_fixture.h"
 
@@ -47,6 +49,49 @@ TEST(StatementsTest, TextsAreBuiltExactly) {
                 QStringLiteral("INSERT INTO `T` VALUES('%1','%1');").arg(expected))
           << "quote at " << at;
     }
+  }
+}
+
+// The engine is sent the UTF-8 form of the statement text: byte for byte what the
+// data-access component's encoder makes of BuildInsertStatement's text, for fields of
+// every kind of character (quotes beside surrogates, unpaired surrogates, NUL) and for
+// fewer or more fields than columns.
+TEST(StatementsTest, Utf8TextsAreTheEncodedTexts) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  auto encoded = [&encoder](const QString& text) {
+    QByteArray bytes(encoder.requiredSpace(text.size()), '\0');
+    bytes.resize(encoder.appendToBuffer(bytes.data(), text) - bytes.data());
+    return bytes.toStdString();
+  };
+  const char16_t kAlphabet[] = {u'a',    u'Z',    u' ',    u'\'',   u'"',    u'\0',  0x00E9,
+                                0x00DF,  0x07FF,  0x0800,  0x4E2D,  0xFFFF,  0xD83D, 0xDE00,
+                                0xDBFF,  0xDC00,  0xDFFF,  0xD800};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto randomText = [&](int longest) {
+    QString text;
+    const int length = static_cast<int>(next(static_cast<uint32_t>(longest) + 1));
+    for (int i = 0; i < length; ++i) {
+      // Runs of plain letters too, so the four-at-a-time path meets every neighbour.
+      text += next(3) == 0 ? QChar(kAlphabet[next(std::size(kAlphabet))]) : QChar(u'a' + next(26));
+    }
+    return text;
+  };
+  std::string utf8;
+  for (int round = 0; round < 3000; ++round) {
+    const QString table = round % 10 == 0 ? randomText(6) : QStringLiteral("Table 1");
+    QStringList fields;
+    const int count = static_cast<int>(next(5));
+    for (int k = 0; k < count; ++k) fields.append(randomText(14));
+    QList<QStringView> views;
+    for (const QString& f : fields) views.append(f);
+    const qsizetype columns = static_cast<qsizetype>(next(5));
+    BuildInsertStatementUtf8(table, views, columns, &utf8);
+    ASSERT_EQ(utf8, encoded(BuildInsertStatement(table, views, columns)))
+        << "round " << round << ": " << BuildInsertStatement(table, views, columns).toStdString();
   }
 }
 

@@ -39,13 +39,13 @@ QString Text(int lines) {
 }
 
 // What the run sent before the feed: one statement per non-empty line, built in place.
-QStringList Expected(const TextLines& lines, qsizetype first) {
-  QStringList out;
+std::vector<std::string> Expected(const TextLines& lines, qsizetype first) {
+  std::vector<std::string> out;
   QList<QStringView> fields;
   for (qsizetype j = first; j < lines.size(); ++j) {
     if (lines[j].isEmpty()) continue;
     SplitFields(lines[j], QStringLiteral(", "), &fields);
-    out.append(BuildInsertStatement(QStringLiteral("Big Table"), fields, 3));
+    out.push_back(BuildInsertStatement(QStringLiteral("Big Table"), fields, 3).toStdString());
   }
   return out;
 }
@@ -60,13 +60,13 @@ TEST(StatementFeedTest, GivesEveryNonEmptyLinesStatementInLineOrder) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines from " << c.first);
     const TextLines lines = TextLines::FromText(Text(c.lines));
-    const QStringList expected = Expected(lines, c.first);
+    const std::vector<std::string> expected = Expected(lines, c.first);
     StatementFeed feed(lines, c.first, QStringLiteral(", "), QStringLiteral("Big Table"), 3);
     EXPECT_EQ(feed.threaded(), lines.size() - c.first > batch);
-    QStringList got;
-    while (const QString* statement = feed.Next()) got.append(*statement);
+    std::vector<std::string> got;
+    while (const std::string* statement = feed.Next()) got.push_back(*statement);
     ASSERT_EQ(got.size(), expected.size());
-    for (qsizetype i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "statement " << i;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "statement " << i;
     EXPECT_EQ(feed.Next(), nullptr);  // and stays at the end
   }
 }
