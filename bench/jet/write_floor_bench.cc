@@ -23,7 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kPage = 4096;
-constexpr uint32_t kLeaves = 9000;  // a text index over a million rows spans about this many
+// The pages of jet_index_bench's file of two indexes over 1,000,000 rows (36 MB).
+constexpr uint32_t kLeaves = 9000;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();

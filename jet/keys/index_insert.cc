@@ -38,24 +38,20 @@ void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::size_t SharedKeyPrefix(const IndexTreeWriter::Page& page) {
-  if (page.count() < 2) return 0;
-  auto a = page.key(0);
-  auto b = page.key(page.count() - 1);
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-// Bytes the entries take on the page and the prefix they are stored with.
-std::size_t PackedSize(const IndexTreeWriter::Page& page, std::size_t capacity,
-                       std::size_t* prefix) {
+// Bytes entries [from, to) of page take on a page of their own, and the prefix they are
+// stored with: their keys' shared prefix, taken off every entry but the first only when
+// they do not fit whole.
+std::size_t PackedSize(const IndexTreeWriter::Page& page, std::size_t from, std::size_t to,
+                       std::size_t capacity, std::size_t* prefix) {
   *prefix = 0;
-  const std::size_t whole = page.data.size();
-  if (whole <= capacity || page.count() < 2) return whole;
-  *prefix = SharedKeyPrefix(page);
-  return whole - (page.count() - 1) * *prefix;
+  if (from >= to) return 0;
+  const std::size_t whole = page.ends[to - 1] - page.start(from);
+  if (whole <= capacity || to - from < 2) return whole;
+  const auto a = page.key(from);
+  const auto b = page.key(to - 1);
+  const std::size_t n = std::min(a.size(), b.size());
+  while (*prefix < n && a[*prefix] == b[*prefix]) ++*prefix;
+  return whole - (to - from - 1) * *prefix;
 }
 
 // The leaf part (key + row pointer) of entry i as an entry of its own.
@@ -128,7 +124,7 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
   const std::size_t capacity = IndexEntryCapacity(page_size);
   const std::size_t prefix = p[0x18] | (std::size_t{p[0x19]} << 8);
   std::size_t now_prefix;
-  const std::size_t used = PackedSize(page, capacity, &now_prefix);
+  const std::size_t used = PackedSize(page, 0, page.count(), capacity, &now_prefix);
   // A new first entry of a compressed page changes how the old first one is stored.
   if (used > capacity || now_prefix != prefix || (prefix != 0 && i == 0)) return false;
   const std::size_t old_used = capacity - (p[0x02] | (std::size_t{p[0x03]} << 8));
@@ -152,37 +148,17 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
   return true;
 }
 
-// Whether entries [from, to) of page fit on a page of their own (compressed if need be).
-bool RangeFits(const IndexTreeWriter::Page& page, std::size_t from, std::size_t to,
-               std::size_t capacity) {
-  const std::size_t whole = page.ends[to - 1] - page.start(from);
-  if (whole <= capacity || to - from < 2) return whole <= capacity;
-  auto a = page.key(from);
-  auto b = page.key(to - 1);
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t prefix = 0;
-  while (prefix < n && a[prefix] == b[prefix]) ++prefix;
-  return whole - (to - from - 1) * prefix <= capacity;
-}
-
-// Where a full page splits: the first `cut` entries go to one page, the rest to the other.
-// Appending at the right edge keeps all but the last entry together; otherwise the cut
-// nearest the middle where both sides fit. 0 when there is none.
+// Where a full page splits: the first `cut` entries go to one page, the rest to the other
+// (see ChooseSplitCut). 0 when there is no such cut.
 std::size_t SplitPoint(const IndexTreeWriter::Page& page, SplitPolicy policy,
                        std::size_t page_size) {
   const std::size_t n = page.count();
-  if (n < 2) return 0;
   const std::size_t capacity = IndexEntryCapacity(page_size);
-  auto fits_at = [&](std::size_t cut) {
-    return RangeFits(page, 0, cut, capacity) && RangeFits(page, cut, n, capacity);
-  };
-  if (policy == SplitPolicy::kRightEdge && fits_at(n - 1)) return n - 1;
-  const std::size_t mid = (n + 1) / 2;
-  for (std::size_t d = 0; d < n; ++d) {
-    if (mid >= d && mid - d >= 1 && fits_at(mid - d)) return mid - d;
-    if (d > 0 && mid + d <= n - 1 && fits_at(mid + d)) return mid + d;
-  }
-  return 0;
+  std::size_t prefix;
+  return ChooseSplitCut(n, policy, [&](std::size_t cut) {
+    return PackedSize(page, 0, cut, capacity, &prefix) <= capacity &&
+           PackedSize(page, cut, n, capacity, &prefix) <= capacity;
+  });
 }
 
 // Entries [from, to) of `page` become the entries of `out`.
@@ -260,7 +236,7 @@ IndexPage IndexTreeWriter::ToIndexPage(const Page& page) {
 bool IndexTreeWriter::Fits(const Page& page, std::size_t page_size) {
   std::size_t prefix;
   const std::size_t capacity = IndexEntryCapacity(page_size);
-  return PackedSize(page, capacity, &prefix) <= capacity;
+  return PackedSize(page, 0, page.count(), capacity, &prefix) <= capacity;
 }
 
 Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vector<uint8_t>* out) {
@@ -270,7 +246,7 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
   }
   const std::size_t capacity = IndexEntryCapacity(page_size);
   std::size_t prefix;
-  const std::size_t used = PackedSize(page, capacity, &prefix);
+  const std::size_t used = PackedSize(page, 0, page.count(), capacity, &prefix);
   if (used > capacity) {
     return Status::InvalidArgument("Index entries need " + std::to_string(used) +
                                    " bytes; a page holds " + std::to_string(capacity));
@@ -683,7 +659,6 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   CopyEntries(*page, cut, n, &high);
   page->data.swap(high.data);
   page->ends.swap(high.ends);
-  page->image.clear();
   uint32_t low_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed

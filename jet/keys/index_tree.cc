@@ -95,28 +95,27 @@ std::vector<uint32_t> ChildPages(const IndexPage& node) {
   return out;
 }
 
+std::size_t ChooseSplitCut(std::size_t count, SplitPolicy policy,
+                           const std::function<bool(std::size_t)>& fits_at) {
+  if (count < 2) return 0;
+  if (policy == SplitPolicy::kRightEdge && fits_at(count - 1)) return count - 1;
+  const std::size_t mid = (count + 1) / 2;
+  for (std::size_t d = 0; d < count; ++d) {
+    if (mid >= d && mid - d >= 1 && fits_at(mid - d)) return mid - d;
+    if (d > 0 && mid + d <= count - 1 && fits_at(mid + d)) return mid + d;
+  }
+  return 0;
+}
+
 Status SplitEntries(std::span<const IndexEntry> entries, bool leaf, std::size_t page_size,
                     SplitPolicy policy, std::vector<IndexEntry>* left,
                     std::vector<IndexEntry>* right) {
   const std::size_t n = entries.size();
   if (n < 2) return Status::InvalidArgument("A page with fewer than two entries cannot be split");
-  auto fits_at = [&](std::size_t cut) {
-    return EntriesFit(entries.subspan(0, cut), leaf, page_size) &&
-           EntriesFit(entries.subspan(cut), leaf, page_size);
-  };
-  std::size_t cut = 0;
-  if (policy == SplitPolicy::kRightEdge && fits_at(n - 1)) {
-    cut = n - 1;
-  } else {
-    const std::size_t mid = (n + 1) / 2;
-    for (std::size_t d = 0; d < n && cut == 0; ++d) {
-      if (mid >= d && mid - d >= 1 && fits_at(mid - d)) {
-        cut = mid - d;
-      } else if (d > 0 && mid + d <= n - 1 && fits_at(mid + d)) {
-        cut = mid + d;
-      }
-    }
-  }
+  const std::size_t cut = ChooseSplitCut(n, policy, [&](std::size_t at) {
+    return EntriesFit(entries.subspan(0, at), leaf, page_size) &&
+           EntriesFit(entries.subspan(at), leaf, page_size);
+  });
   if (cut == 0) {
     return Status::InvalidArgument("These index entries cannot be split over two pages");
   }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -41,8 +42,15 @@ enum class SplitPolicy : uint8_t {
   kRightEdge,  // all but the last entry stay: best when appending ever-larger keys
 };
 
+// Where `count` sorted entries that do not fit on one page are cut: how many go to the left
+// page, given whether a cut at a place leaves both sides fitting. kRightEdge keeps all but
+// the last entry together when they fit; otherwise the cut nearest the middle where both
+// sides fit (off the middle when entry sizes differ). 0 when no cut makes both fit.
+std::size_t ChooseSplitCut(std::size_t count, SplitPolicy policy,
+                           const std::function<bool(std::size_t)>& fits_at);
+
 // Cuts sorted entries that do not fit on one page into a left and a right run that each
-// fit. kRightEdge falls back to kHalves when the left run would still overflow. The cut
+// fit, at ChooseSplitCut's place. kRightEdge falls back to kHalves when the left run would still overflow. The cut
 // moves off the middle when entry sizes differ. InvalidArgument when no cut makes both fit.
 Status SplitEntries(std::span<const IndexEntry> entries, bool leaf, std::size_t page_size,
                     SplitPolicy policy, std::vector<IndexEntry>* left,

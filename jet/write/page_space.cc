@@ -431,21 +431,20 @@ Status PageSpace::SetBitReference(RowRef ref, std::string* holder, uint32_t star
     // No bitmap page yet: nothing in its range is described (so not free, and no
     // member). Only adding a member needs one; for the global map, a page of the range
     // coming into use means the file has grown into it: describe the range from now on.
+    // (A set bit is a free page in the global map, a member in the others.)
+    if (global == value) return Status::OK();
     if (global) {
-      if (value) return Status::OK();
       std::vector<uint32_t> pages;
       JET_RETURN_IF_ERROR(AppendGlobalBitmaps(
           {k}, [](uint64_t) { return false; }, &pages));
-      char ptr[4];
-      Put32(ptr, pages[0]);
-      return WritePart(ref.page, start + 1 + 4 * k, std::string_view(ptr, 4));
+      bp = pages[0];
+    } else {
+      std::string bm(page_size(), '\0');
+      bm[0] = static_cast<char>(kPageUsageBitmap);
+      bm[1] = 0x01;
+      bm[4 + bit / 8] = static_cast<char>(mask);
+      JET_RETURN_IF_ERROR(AllocatePage(RowRef{}, bm.data(), &bp));
     }
-    if (!value) return Status::OK();
-    std::string bm(page_size(), '\0');
-    bm[0] = static_cast<char>(kPageUsageBitmap);
-    bm[1] = 0x01;
-    bm[4 + bit / 8] = static_cast<char>(mask);
-    JET_RETURN_IF_ERROR(AllocatePage(RowRef{}, bm.data(), &bp));
     char ptr[4];
     Put32(ptr, bp);
     return WritePart(ref.page, start + 1 + 4 * k, std::string_view(ptr, 4));

@@ -218,6 +218,7 @@ TEST(IndexInsertTest, RecheckedWritersTakingTurnsLoseNoEntry) {
   IndexTreeWriter a(&store, kTdef, kRoot), b(&store, kTdef, kRoot);
   std::vector<IndexEntry> want;
   std::mt19937 rng(5);
+  int appended = 0;
   for (int turn = 0; turn < 60; ++turn) {
     IndexTreeWriter& w = turn % 2 == 0 ? a : b;
     w.Recheck();
@@ -226,7 +227,6 @@ TEST(IndexInsertTest, RecheckedWritersTakingTurnsLoseNoEntry) {
       IndexEntry e;
       // Odd turns append above every key so far (as AutoNumbers do), even turns land
       // anywhere.
-      static int appended = 0;
       e.key = turn % 2 == 1 ? TextKey("zz" + std::to_string(100000 + appended++))
                             : TextKey(std::to_string(rng() % 1000000) + "-" + std::to_string(turn));
       e.data_page = 1000 + turn;
