@@ -86,8 +86,9 @@ bool DecodeUndoJournal(std::string_view bytes, uint32_t page_size, JournalPages*
   if (bytes.size() < head + 8 || bytes.substr(0, kMagic.size()) != kMagic) return false;
   if (Get32(bytes, kMagic.size()) != page_size) return false;
   const uint64_t count = Get32(bytes, kMagic.size() + 4);
-  if (bytes.size() != head + count * entry + 8) return false;
-  const std::size_t body = bytes.size() - 8;
+  // A journal file is reused: bytes past this journal's end are an earlier one's.
+  if (bytes.size() < head + count * entry + 8) return false;
+  const std::size_t body = head + count * entry;
   if (Get64(bytes, body) != PageHash(bytes.substr(0, body))) return false;
   std::size_t at = head;
   for (uint64_t i = 0; i < count; ++i, at += entry) {

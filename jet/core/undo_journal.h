@@ -3,7 +3,7 @@
 // The undo journal: a side file ("<database>.tqundo") holding the stored bytes of pages as
 // they were before a change that must rewrite several pages together (an index page split
 // touches a page, its neighbour and its parent). The writer stores the journal whole, then
-// rewrites the pages, then deletes it. A journal left behind means a writer stopped half
+// rewrites the pages, then voids it. A journal left behind means a writer stopped half
 // way: readers see the pages as the journal holds them, and the next writer (holding the
 // writers' lock) puts them back before changing anything.
 //
@@ -15,7 +15,9 @@
 // hashes of its plain bytes before and after the change (8 + 8) and its stored bytes
 // before; then the PageHash of everything before it (8). Little-endian. A journal
 // cut short (its writer stopped while storing it) does not check out and is ignored: no
-// page had been rewritten yet.
+// page had been rewritten yet. Bytes past the closing hash are ignored: a writer stores
+// each journal over the last one in the same file, and voids a finished one by zeroing
+// its magic.
 
 #ifndef TABLOQUILL_JET_CORE_UNDO_JOURNAL_H_
 #define TABLOQUILL_JET_CORE_UNDO_JOURNAL_H_

@@ -44,23 +44,9 @@ class SpaceStore : public keys::IndexPageStore {
       page.after_hash = PageHash(
           std::string_view(reinterpret_cast<const char*>(after[i].data()), after[i].size()));
     }
-    // Not synced: it guards against a writer stopping, as the page writes themselves do.
-    std::unique_ptr<File> file;
-    FileOptions options;
-    options.writable = true;
-    options.create = true;
-    JET_RETURN_IF_ERROR(rep->env->OpenFile(UndoJournalPath(rep->path), options, &file));
-    // The journal is normally new. Cutting a file to nothing makes some file systems (ext4)
-    // put its blocks on disk at close and then wait for the disk when it is deleted, so
-    // only a journal that somehow outlived its change is cut.
-    uint64_t old_size = 0;
-    JET_RETURN_IF_ERROR(file->Size(&old_size));
-    if (old_size != 0) JET_RETURN_IF_ERROR(file->Truncate(0));
-    return file->Write(0, EncodeUndoJournal(size, journal));
+    return context_->space->journal()->Store(journal);
   }
-  Status EndChange() override {
-    return context_->rep->env->DeleteFile(UndoJournalPath(context_->rep->path));
-  }
+  Status EndChange() override { return context_->space->journal()->Void(); }
 
  private:
   WriteContext* context_;
@@ -137,6 +123,8 @@ Status IndexMaintenance::RecoverStoppedChange(WriteContext* context, bool* recov
     }
     *recovered = true;
   }
+  // This writer's own handle (if any) must not outlive the file.
+  context->space->journal()->Release();
   return rep->env->DeleteFile(path);
 }
 

@@ -30,7 +30,8 @@ PageSpace::PageSpace(Database::Rep* rep)
     : rep_(rep),
       view_(rep->pager->codec() == nullptr ? rep->pager->file()->WritableView() : nullptr),
       scratch_(rep->layout.page_size, '\0'),
-      note_(rep->env, rep->path) {}
+      note_(rep->env, rep->path),
+      journal_(rep->env, rep->path, rep->layout.page_size) {}
 
 uint32_t PageSpace::page_count() const { return rep_->pager->page_count(); }
 
@@ -106,7 +107,9 @@ Status PageSpace::Refresh() {
 }
 
 Status PageSpace::RecoverStoppedAllocation() {
-  note_.Release();  // another copy of the program may have replaced the file
+  // Another copy of the program may have replaced either side file.
+  note_.Release();
+  journal_.Release();
   note_failed_ = false;
   bool found = false;
   PendingAllocation pending;

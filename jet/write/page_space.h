@@ -28,6 +28,7 @@
 #include "jet/status.h"
 #include "jet/table.h"
 #include "write/allocation_note.h"
+#include "write/undo_journal_file.h"
 
 namespace jet::write {
 
@@ -70,6 +71,9 @@ class PageSpace {
   // Removes the allocation note when nothing is under way. REQUIRES: the write lock.
   void RemoveIdleNote() { note_.RemoveIfIdle(); }
   bool note_used() const { return note_used_; }
+  // The undo journal's file, for changes of several pages together. Like the note, it is
+  // closed whenever the lock is taken afresh (RecoverStoppedAllocation).
+  UndoJournalFile* journal() { return &journal_; }
 
   // Writes content (page_size bytes) to a free page or a new one at the end, marks it
   // used in the global map and adds it to owner_map (none when owner_map is empty).
@@ -121,6 +125,7 @@ class PageSpace {
   char* view_;
   std::string scratch_;  // a page for read-modify-write
   AllocationNote note_;
+  UndoJournalFile journal_;
   bool note_used_ = false;
   bool note_failed_ = false;  // the note cannot be kept here (e.g. a read-only folder)
 };

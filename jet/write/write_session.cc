@@ -45,15 +45,15 @@ WriteSession::~WriteSession() {
   {
     std::lock_guard<std::mutex> l(mu_);
     stop_ = true;
-    // Leave no note beside the database when nothing is under way. Without the lock
-    // another copy may be writing; it removes the note when it closes.
-    if (space_.note_used()) {
-      if (held_) {
-        space_.RemoveIdleNote();
-      } else if (rep_->pager->file()->LockWrites(0).ok()) {
-        space_.RemoveIdleNote();
-        rep_->pager->file()->UnlockWrites();
+    // Leave no side file beside the database when nothing is under way. Without the lock
+    // another copy may be writing; it removes them when it closes.
+    if (space_.note_used() || space_.journal()->used()) {
+      const bool locked = held_ || rep_->pager->file()->LockWrites(0).ok();
+      if (locked) {
+        if (space_.note_used()) space_.RemoveIdleNote();
+        space_.journal()->RemoveIfVoid();
       }
+      if (locked && !held_) rep_->pager->file()->UnlockWrites();
     }
     if (held_) DropLock();
   }

@@ -320,7 +320,8 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
 
 // A writer stopped half way through a split leaves an undo journal: read-only opens see the
 // pages as they were, the next writer puts them back; a journal that does not match the
-// file (left beside another copy) is never applied.
+// file (left beside another copy) is never applied. Writers store each journal over the
+// last one, so a journal may be followed by the rest of an earlier, longer one.
 TEST(UndoJournalTest, StoppedChangeIsReadAsBeforeAndUndoneByTheNextWriter) {
   JET_REQUIRE_CORPUS();
   ScratchDir dir;
@@ -342,8 +343,14 @@ TEST(UndoJournalTest, StoppedChangeIsReadAsBeforeAndUndoneByTheNextWriter) {
   torn[0x1E0] ^= 0x55;  // an entry rewritten half way
 
   // A journal whose page holds neither its bytes before nor after: ignored, and dropped.
-  for (bool matching : {false, true}) {
-    SCOPED_TRACE(matching ? "matching journal" : "journal of another copy");
+  struct Case {
+    bool matching;
+    bool earlier_tail;  // the end of an earlier, longer journal follows
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    const bool matching = c.matching;
+    SCOPED_TRACE(std::string(matching ? "matching journal" : "journal of another copy") +
+                 (c.earlier_tail ? " over an earlier one" : ""));
     std::string file = original;
     file.replace(uint64_t{root} * size, size, torn);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
@@ -351,7 +358,14 @@ TEST(UndoJournalTest, StoppedChangeIsReadAsBeforeAndUndoneByTheNextWriter) {
     pages[root].stored = before;
     pages[root].before_hash = PageHash(before);
     pages[root].after_hash = matching ? PageHash(torn) : PageHash("something else");
-    std::ofstream(journal, std::ios::binary | std::ios::trunc) << EncodeUndoJournal(size, pages);
+    std::string stored = EncodeUndoJournal(size, pages);
+    if (c.earlier_tail) {
+      JournalPages longer = pages;
+      longer[root + 1].stored = before;
+      const std::string earlier = EncodeUndoJournal(size, longer);
+      stored += earlier.substr(stored.size());
+    }
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << stored;
 
     // Readers: the page as it was when the journal matches, else as it is (and broken).
     EXPECT_EQ(testing::CheckTableIndexes(path, table_name) == "", matching);

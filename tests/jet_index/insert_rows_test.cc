@@ -3,17 +3,20 @@
 // Rows added through the table writer to copies of Access-made tables with a text primary
 // key and a second text index, in both sort orders, .mdb and .accdb: afterwards every
 // index lists exactly the table's rows in key order, duplicates were refused with the
-// file untouched, the structural check holds and mdbtools and mdb-reader read every row.
+// file untouched, no side file is left, the structural check holds and mdbtools and
+// mdb-reader read every row.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
 #include "../conformance/readers.h"
 #include "../jet_write/write_test_util.h"
 #include "check_file.h"
+#include "core/undo_journal.h"
 #include "index_walk.h"
 #include "insert_rows_util.h"
 #include "jet/table_writer.h"
@@ -59,7 +62,17 @@ TEST_P(InsertRowsTest, UniqueTextIndexesStayRightAndDuplicatesAreRefused) {
     ASSERT_OK(TableWriter::Open(db.get(), table, &writer));
     InsertAll(writer.get(), rows, &cells);
     if (HasFatalFailure()) return;
+    // The splits' journal stays beside the file while the writer is open, but every
+    // finished change voided it, so nobody would apply it.
+    const std::string journal = UndoJournalPath(path);
+    if (std::filesystem::exists(journal)) {
+      JournalPages pages;
+      EXPECT_FALSE(DecodeUndoJournal(FileBytes(journal), db->info().page_size, &pages));
+    }
   }
+  // A closed writer leaves no side file.
+  EXPECT_FALSE(std::filesystem::exists(UndoJournalPath(path)));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tqalloc"));
 
   // Refused rows leave the file exactly as it was.
   const std::string before = FileBytes(path);
