@@ -2,6 +2,7 @@
 
 #include "core/undo_journal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/coding.h"
@@ -65,18 +66,36 @@ uint64_t PageHash(std::string_view plain) {
 
 std::string UndoJournalPath(const std::string& database_path) { return database_path + ".tqundo"; }
 
+void UndoJournalBuilder::Start(uint32_t page_size, uint32_t pages) {
+  page_size_ = page_size;
+  out_.clear();
+  out_.reserve(kMagic.size() + 8 + std::size_t{pages} * (20 + page_size) + 8);
+  out_ += kMagic;
+  Put32(&out_, page_size);
+  Put32(&out_, pages);
+}
+
+char* UndoJournalBuilder::AddPage(uint32_t number, uint64_t before_hash, uint64_t after_hash) {
+  Put32(&out_, number);
+  Put64(&out_, before_hash);
+  Put64(&out_, after_hash);
+  out_.resize(out_.size() + page_size_);
+  return out_.data() + out_.size() - page_size_;
+}
+
+std::string_view UndoJournalBuilder::Finish() {
+  Put64(&out_, PageHash(out_));
+  return out_;
+}
+
 std::string EncodeUndoJournal(uint32_t page_size, const JournalPages& pages) {
-  std::string out(kMagic);
-  Put32(&out, page_size);
-  Put32(&out, static_cast<uint32_t>(pages.size()));
+  UndoJournalBuilder builder;
+  builder.Start(page_size, static_cast<uint32_t>(pages.size()));
   for (const auto& [number, page] : pages) {
-    Put32(&out, number);
-    Put64(&out, page.before_hash);
-    Put64(&out, page.after_hash);
-    out += page.stored;
+    char* stored = builder.AddPage(number, page.before_hash, page.after_hash);
+    std::memcpy(stored, page.stored.data(), std::min<std::size_t>(page.stored.size(), page_size));
   }
-  Put64(&out, PageHash(out));
-  return out;
+  return std::string(builder.Finish());
 }
 
 bool DecodeUndoJournal(std::string_view bytes, uint32_t page_size, JournalPages* pages) {

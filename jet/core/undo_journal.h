@@ -47,6 +47,23 @@ uint64_t PageHash(std::string_view plain);
 
 std::string EncodeUndoJournal(uint32_t page_size, const JournalPages& pages);
 
+// Builds a journal in place, so that a writer reads each page's stored bytes straight into
+// it and keeps one buffer for all its changes (a split journals about three pages).
+class UndoJournalBuilder {
+ public:
+  // Starts a journal of `pages` pages of page_size bytes.
+  void Start(uint32_t page_size, uint32_t pages);
+  // Adds a page and returns where its page_size stored bytes from before the change go.
+  // Pages may come in any order, each once.
+  char* AddPage(uint32_t number, uint64_t before_hash, uint64_t after_hash);
+  // The journal. REQUIRES: as many pages added as Start announced.
+  std::string_view Finish();
+
+ private:
+  std::string out_;
+  uint32_t page_size_ = 0;
+};
+
 // False when the bytes are not a whole journal for pages of this size.
 bool DecodeUndoJournal(std::string_view bytes, uint32_t page_size, JournalPages* pages);
 

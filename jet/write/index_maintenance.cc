@@ -30,27 +30,27 @@ class SpaceStore : public keys::IndexPageStore {
                      std::span<const std::vector<uint8_t>> after) override {
     Database::Rep* rep = context_->rep;
     const uint32_t size = rep->layout.page_size;
-    JournalPages journal;
-    std::string plain(size, '\0');
+    plain_.resize(size);
+    journal_.Start(size, static_cast<uint32_t>(pages.size()));
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      JournalPage& page = journal[pages[i]];
-      page.stored.assign(size, '\0');
+      JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain_.data()));
+      char* stored =
+          journal_.AddPage(pages[i], PageHash(plain_),
+                           PageHash(std::string_view(reinterpret_cast<const char*>(after[i].data()),
+                                                     after[i].size())));
       size_t got = 0;
-      JET_RETURN_IF_ERROR(
-          rep->pager->file()->Read(uint64_t{pages[i]} * size, size, page.stored.data(), &got));
+      JET_RETURN_IF_ERROR(rep->pager->file()->Read(uint64_t{pages[i]} * size, size, stored, &got));
       if (got != size) return Status::IOError("Page " + std::to_string(pages[i]) + " read short");
-      JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain.data()));
-      page.before_hash = PageHash(plain);
-      page.after_hash = PageHash(
-          std::string_view(reinterpret_cast<const char*>(after[i].data()), after[i].size()));
     }
-    return context_->space->journal()->Store(journal);
+    return context_->space->journal()->Store(journal_.Finish());
   }
   Status EndChange() override { return context_->space->journal()->Void(); }
 
  private:
   WriteContext* context_;
   RowRef map_;
+  std::string plain_;
+  UndoJournalBuilder journal_;
 };
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }

@@ -17,7 +17,7 @@ constexpr char kVoid[8] = {};
 UndoJournalFile::UndoJournalFile(Env* env, std::string database_path, uint32_t page_size)
     : env_(env), path_(UndoJournalPath(database_path)), page_size_(page_size) {}
 
-Status UndoJournalFile::Store(const JournalPages& pages) {
+Status UndoJournalFile::Store(std::string_view journal) {
   if (!file_) {
     FileOptions options;
     options.writable = true;
@@ -28,7 +28,7 @@ Status UndoJournalFile::Store(const JournalPages& pages) {
   // Written over whatever an earlier change left: a journal says how long it is, and a
   // longer one's remains past that end are ignored. A stop part way through the write
   // leaves bytes whose closing hash does not match, which count as no journal.
-  return file_->Write(0, EncodeUndoJournal(page_size_, pages));
+  return file_->Write(0, journal);
 }
 
 Status UndoJournalFile::Void() {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/undo_journal.h"
 #include "jet/env.h"
@@ -28,9 +29,9 @@ class UndoJournalFile {
   UndoJournalFile(const UndoJournalFile&) = delete;
   UndoJournalFile& operator=(const UndoJournalFile&) = delete;
 
-  // Stores the journal of a change about to start. Not synced: it guards against a writer
-  // stopping, as the page writes themselves do.
-  Status Store(const JournalPages& pages);
+  // Stores the journal (see UndoJournalBuilder) of a change about to start. Not synced: it
+  // guards against a writer stopping, as the page writes themselves do.
+  Status Store(std::string_view journal);
   // The change's last page is written: the journal no longer counts.
   Status Void();
 
