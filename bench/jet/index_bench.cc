@@ -24,10 +24,12 @@
 
 #include "core/coding.h"
 #include "core/database_rep.h"
+#include "core/undo_journal.h"
 #include "jet/database.h"
 #include "keys/index_insert.h"
 #include "keys/index_page.h"
 #include "keys/row_key.h"
+#include "write/allocation_note.h"
 #include "write/index_maintenance.h"
 #include "write/page_space.h"
 #if __has_include("jet/table_writer.h")
@@ -278,6 +280,9 @@ int main(int argc, char** argv) {
 #endif
     std::printf("  file %.1f MB\n", static_cast<double>(fs::file_size(copy)) / 1e6);
     fs::remove(copy, ec);
+    // The index-only pass writes without a session, which would remove these on closing.
+    fs::remove(jet::UndoJournalPath(copy.string()), ec);
+    fs::remove(jet::write::AllocationNotePath(copy.string()), ec);
   }
   std::printf("peak memory: %.1f MB\n", PeakKb() / 1024.0);
   return rc;
