@@ -7,7 +7,10 @@
 // second index is pointed at "data" and whose id becomes an AutoNumber, the index then
 // refilled from the table's rows. Text values come in random key order.
 //
-//   jet_index_bench [rows] [work folder]     (TQ_SHARED_DIR must name the shared folder)
+//   jet_index_bench [rows] [work folder] [ascending]   (TQ_SHARED_DIR names the shared folder)
+//
+// With "ascending" the text values come in key order instead (a file sorted on the indexed
+// column): every entry then goes to the index's last leaf.
 //
 // Prints rows per second for the index work alone (entries for rows not really stored)
 // and, when the engine has a table writer, for whole inserts; and peak memory.
@@ -150,9 +153,12 @@ jet::Status PrepareTable(const std::string& path) {
   return space.WritePage(def->tdef_page, page.data());
 }
 
+bool g_ascending = false;
+
 std::string TextFor(uint64_t i) {
   uint64_t x = i * 0x9E3779B97F4A7C15ull;
   x ^= x >> 29;
+  if (g_ascending) x = i;
   char buf[40];
   std::snprintf(buf, sizeof buf, "Customer %08llX",
                 static_cast<unsigned long long>(x & 0xFFFFFFFF));
@@ -212,8 +218,8 @@ int IndexOnly(const std::string& path, uint64_t n) {
   const double cpu = CpuSeconds() - cpu_start;
   std::printf(
       "index work only: %llu rows in %.2f s = %.0f rows/s; %.0f rows per CPU second "
-      "(2 indexes, write-through)\n",
-      static_cast<unsigned long long>(n), secs, n / secs, n / cpu);
+      "(2 indexes, write-through; text values in %s order)\n",
+      static_cast<unsigned long long>(n), secs, n / secs, n / cpu, g_ascending ? "key" : "random");
   return 0;
 }
 
@@ -243,8 +249,8 @@ int WholeInserts(const std::string& path, uint64_t n) {
   const double cpu = CpuSeconds() - cpu_start;
   std::printf(
       "whole inserts: %llu rows in %.2f s = %.0f rows/s; %.0f rows per CPU second "
-      "(AutoNumber key + text index)\n",
-      static_cast<unsigned long long>(n), secs, n / secs, n / cpu);
+      "(AutoNumber key + text index; text values in %s order)\n",
+      static_cast<unsigned long long>(n), secs, n / secs, n / cpu, g_ascending ? "key" : "random");
   return 0;
 }
 #endif
@@ -254,6 +260,7 @@ int WholeInserts(const std::string& path, uint64_t n) {
 int main(int argc, char** argv) {
   const uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+  g_ascending = argc > 3 && std::string(argv[3]) == "ascending";
   const char* shared = std::getenv("TQ_SHARED_DIR");
   if (!shared || !*shared) {
     std::fprintf(stderr, "set TQ_SHARED_DIR to the shared folder (it holds the corpus)\n");

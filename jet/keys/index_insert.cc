@@ -150,12 +150,12 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
 
 // Where a full page splits: the first `cut` entries go to one page, the rest to the other
 // (see ChooseSplitCut). 0 when there is no such cut.
-std::size_t SplitPoint(const IndexTreeWriter::Page& page, SplitPolicy policy,
+std::size_t SplitPoint(const IndexTreeWriter::Page& page, std::size_t preferred,
                        std::size_t page_size) {
   const std::size_t n = page.count();
   const std::size_t capacity = IndexEntryCapacity(page_size);
   std::size_t prefix;
-  return ChooseSplitCut(n, policy, [&](std::size_t cut) {
+  return ChooseSplitCut(n, preferred, [&](std::size_t cut) {
     return PackedSize(page, 0, cut, capacity, &prefix) <= capacity &&
            PackedSize(page, cut, n, capacity, &prefix) <= capacity;
   });
@@ -556,6 +556,12 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
   MarkDirty(path.back());
   const bool new_entry_last = pos + 1 == leaf->count();
   bool max_changed = new_entry_last;
+  leaf->run_length = leaf->run_next == pos ? leaf->run_length + 1 : 0;
+  leaf->run_next = pos + 1;
+  // Should the leaf split, the new entry opens the upper page when it came last or in a run
+  // of ascending inserts: what follows it then fills that page, and the lower one stays full.
+  constexpr uint32_t kRunToCutAt = 4;
+  const std::size_t leaf_cut = new_entry_last || leaf->run_length >= kRunToCutAt ? pos : 0;
 
   for (std::size_t level = path.size(); level-- > 0;) {
     const uint32_t number = path[level];
@@ -574,21 +580,19 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
       continue;
     }
     ++counters_.splits;
-    if (level == 0) return SplitRoot(new_entry_last && path.size() == 1);
-    JET_RETURN_IF_ERROR(SplitChild(number, path[level - 1], slots[level - 1],
-                                   new_entry_last && level + 1 == path.size(), &max_changed));
+    const std::size_t cut = level + 1 == path.size() ? leaf_cut : 0;
+    if (level == 0) return SplitRoot(cut);
+    JET_RETURN_IF_ERROR(SplitChild(number, path[level - 1], slots[level - 1], cut, &max_changed));
   }
   return Status::OK();
 }
 
-Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
+Status IndexTreeWriter::SplitRoot(std::size_t preferred_cut) {
   ++counters_.root_splits;
   Page* root;
   JET_RETURN_IF_ERROR(Load(root_, &root));
   const std::size_t n = root->count();
-  const std::size_t cut = SplitPoint(
-      *root, root->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
-      page_size_);
+  const std::size_t cut = SplitPoint(*root, root->leaf ? preferred_cut : 0, page_size_);
   if (cut == 0) {
     return Status::InvalidArgument("These index entries cannot be split over two pages");
   }
@@ -606,6 +610,10 @@ Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
     high.tail = root->tail;
   }
   CopyEntries(*root, cut, n, &high);
+  if (root->leaf && root->run_next != SIZE_MAX && root->run_next >= cut) {
+    high.run_next = root->run_next - cut;
+    high.run_length = root->run_length;
+  }
 
   uint32_t low_number, high_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
@@ -630,13 +638,11 @@ Status IndexTreeWriter::SplitRoot(bool new_entry_last) {
 }
 
 Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std::size_t slot,
-                                   bool new_entry_last, bool* max_changed) {
+                                   std::size_t preferred_cut, bool* max_changed) {
   Page* page;
   JET_RETURN_IF_ERROR(Load(number, &page));
   const std::size_t n = page->count();
-  const std::size_t cut = SplitPoint(
-      *page, page->leaf && new_entry_last ? SplitPolicy::kRightEdge : SplitPolicy::kHalves,
-      page_size_);
+  const std::size_t cut = SplitPoint(*page, page->leaf ? preferred_cut : 0, page_size_);
   if (cut == 0) {
     return Status::InvalidArgument("These index entries cannot be split over two pages");
   }
@@ -659,6 +665,13 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   CopyEntries(*page, cut, n, &high);
   page->data.swap(high.data);
   page->ends.swap(high.ends);
+  // A run going on in the upper entries goes on in this page; one in the lower ends here.
+  if (page->run_next != SIZE_MAX && page->run_next >= cut) {
+    page->run_next -= cut;
+  } else {
+    page->run_next = SIZE_MAX;
+    page->run_length = 0;
+  }
   uint32_t low_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed

@@ -101,6 +101,11 @@ class IndexTreeWriter {
     // The page image as Render gives it, patched by inserts that keep its layout and
     // emptied by every other change; empty when not known.
     std::vector<uint8_t> image;
+    // Leaf inserts that came one right after the other: where the next of them would go and
+    // how many came so far. A leaf filled by such a run splits where the run is, so the
+    // pages a sorted load leaves behind are full, not half empty.
+    std::size_t run_next = SIZE_MAX;
+    uint32_t run_length = 0;
 
     std::size_t count() const { return ends.size(); }
     std::size_t trailer() const { return leaf ? 4 : 8; }
@@ -167,9 +172,10 @@ class IndexTreeWriter {
   Status Descend(std::span<const uint8_t> key, const uint8_t* pointer, std::vector<uint32_t>* path,
                  std::vector<std::size_t>* slots);
   Status InsertLocked(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
-  Status SplitRoot(bool new_entry_last);
-  Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot, bool new_entry_last,
-                    bool* max_changed);
+  // preferred_cut: for a leaf, where to cut when both sides fit there (0: the middle).
+  Status SplitRoot(std::size_t preferred_cut);
+  Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot,
+                    std::size_t preferred_cut, bool* max_changed);
   Status StorePage(const Page& page, uint32_t* number);
   // The page's image, rendered when not known.
   Status Image(Page* page, const uint8_t** bytes);

@@ -95,10 +95,10 @@ std::vector<uint32_t> ChildPages(const IndexPage& node) {
   return out;
 }
 
-std::size_t ChooseSplitCut(std::size_t count, SplitPolicy policy,
+std::size_t ChooseSplitCut(std::size_t count, std::size_t preferred,
                            const std::function<bool(std::size_t)>& fits_at) {
   if (count < 2) return 0;
-  if (policy == SplitPolicy::kRightEdge && fits_at(count - 1)) return count - 1;
+  if (preferred > 0 && preferred < count && fits_at(preferred)) return preferred;
   const std::size_t mid = (count + 1) / 2;
   for (std::size_t d = 0; d < count; ++d) {
     if (mid >= d && mid - d >= 1 && fits_at(mid - d)) return mid - d;
@@ -112,7 +112,8 @@ Status SplitEntries(std::span<const IndexEntry> entries, bool leaf, std::size_t 
                     std::vector<IndexEntry>* right) {
   const std::size_t n = entries.size();
   if (n < 2) return Status::InvalidArgument("A page with fewer than two entries cannot be split");
-  const std::size_t cut = ChooseSplitCut(n, policy, [&](std::size_t at) {
+  const std::size_t preferred = policy == SplitPolicy::kRightEdge ? n - 1 : 0;
+  const std::size_t cut = ChooseSplitCut(n, preferred, [&](std::size_t at) {
     return EntriesFit(entries.subspan(0, at), leaf, page_size) &&
            EntriesFit(entries.subspan(at), leaf, page_size);
   });

@@ -43,10 +43,11 @@ enum class SplitPolicy : uint8_t {
 };
 
 // Where `count` sorted entries that do not fit on one page are cut: how many go to the left
-// page, given whether a cut at a place leaves both sides fitting. kRightEdge keeps all but
-// the last entry together when they fit; otherwise the cut nearest the middle where both
-// sides fit (off the middle when entry sizes differ). 0 when no cut makes both fit.
-std::size_t ChooseSplitCut(std::size_t count, SplitPolicy policy,
+// page, given whether a cut at a place leaves both sides fitting. `preferred` (between 1 and
+// count - 1; 0 for none) is taken when both sides fit there; otherwise the cut nearest the
+// middle where both sides fit (off the middle when entry sizes differ). 0 when no cut makes
+// both fit.
+std::size_t ChooseSplitCut(std::size_t count, std::size_t preferred,
                            const std::function<bool(std::size_t)>& fits_at);
 
 // Cuts sorted entries that do not fit on one page into a left and a right run that each

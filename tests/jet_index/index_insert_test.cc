@@ -198,6 +198,60 @@ INSTANTIATE_TEST_SUITE_P(Orders, IndexInsertOrderTest,
                                            OrderCase{"duplicate_text", 8000, 3, true, 8, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ascending keys fill the leaves they leave behind whether they go at the end of the index
+// or before keys already there (a sorted file loaded into a table that holds later keys);
+// with middle cuts those would be half empty. Keys in random order are checked alongside:
+// a chance run among them must not upset the tree.
+TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> existing;  // keys there before the run
+    bool shuffled;
+  };
+  const Case cases[] = {
+      {"at the end", {-7, -3}, false},
+      {"before later keys", {2000000000, 2000000001, 2000000002}, false},
+      {"between keys", {-7, 2000000000}, false},
+      {"random order", {2000000000}, true},
+  };
+  constexpr int kRun = 20000;
+  uint32_t end_leaves = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStore store;
+    IndexTreeWriter tree(&store, kTdef, kRoot);
+    std::vector<IndexEntry> want;
+    auto add = [&](int32_t v, uint32_t page, uint8_t row) {
+      IndexEntry e;
+      e.key = LongKey(v);
+      e.data_page = page;
+      e.data_row = row;
+      ASSERT_TRUE(tree.Insert(e.key, e.data_page, e.data_row).ok()) << v;
+      want.push_back(e);
+    };
+    for (int32_t v : c.existing) add(v, 50, 0);
+    std::vector<int32_t> run(kRun);
+    for (int i = 0; i < kRun; ++i) run[i] = i * 3;
+    if (c.shuffled) std::shuffle(run.begin(), run.end(), std::mt19937(5));
+    for (int i = 0; i < kRun; ++i) add(run[i], 1000 + i / 50, static_cast<uint8_t>(i % 50));
+    if (HasFatalFailure()) return;
+    ExpectTree(store, want);
+    jet::testing::TreeWalk walk;
+    ASSERT_EQ(jet::testing::WalkIndexTree(store.Reader(), kRoot, kTdef, &walk), "");
+    if (end_leaves == 0) end_leaves = walk.leaves;
+    if (!c.shuffled) {
+      // Not quite as few as at the end: while later keys share the run's page its entries
+      // are stored less compressed, so the page is cut with room to spare. Cutting in the
+      // middle gave over twice as many.
+      EXPECT_LE(walk.leaves, end_leaves * 3 / 2);
+    } else {
+      // Random order fills leaves between half and whole.
+      EXPECT_GT(walk.leaves, end_leaves * 5 / 4);
+      EXPECT_LT(walk.leaves, end_leaves * 2 + 2);
+    }
+  }
+}
+
 TEST(IndexInsertTest, SameEntryTwiceIsRefusedAndLeavesTheTreeAlone) {
   MemoryStore store;
   IndexTreeWriter tree(&store, kTdef, kRoot);
