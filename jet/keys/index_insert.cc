@@ -579,11 +579,85 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
       max_changed = parent->tail == 0 && slot + 1 == parent->count();
       continue;
     }
+    const bool overflowing_leaf = level + 1 == path.size();
+    if (overflowing_leaf && level > 0 && leaf_cut == pos && !new_entry_last) {
+      bool moved = false;
+      JET_RETURN_IF_ERROR(HandRunToPrevious(number, path[level - 1], slots[level - 1], pos, &moved));
+      if (moved) return Status::OK();  // this page keeps its last entry: nothing above changes
+    }
     ++counters_.splits;
-    const std::size_t cut = level + 1 == path.size() ? leaf_cut : 0;
+    const std::size_t cut = overflowing_leaf ? leaf_cut : 0;
     if (level == 0) return SplitRoot(cut);
     JET_RETURN_IF_ERROR(SplitChild(number, path[level - 1], slots[level - 1], cut, &max_changed));
   }
+  return Status::OK();
+}
+
+Status IndexTreeWriter::HandRunToPrevious(uint32_t number, uint32_t parent_number,
+                                          std::size_t slot, std::size_t pos, bool* moved) {
+  *moved = false;
+  Page* parent;
+  JET_RETURN_IF_ERROR(Load(parent_number, &parent));
+  std::size_t left_slot;
+  if (slot == kTail) {
+    if (parent->count() == 0) return Status::OK();
+    left_slot = parent->count() - 1;
+  } else {
+    if (slot == 0) return Status::OK();  // the leaf before has another parent
+    left_slot = slot - 1;
+  }
+  const uint32_t left_number = parent->child(left_slot);
+  Page* page;
+  JET_RETURN_IF_ERROR(Load(number, &page));
+  if (pos == 0 || pos + 1 >= page->count() || page->prev != left_number) return Status::OK();
+  Page* left;
+  JET_RETURN_IF_ERROR(Load(left_number, &left));
+  if (!left->leaf || left->next != number) return Status::OK();
+
+  // The left leaf with this one's first m entries appended.
+  auto join = [&](std::size_t m, Page* out) {
+    const uint32_t base = static_cast<uint32_t>(out->data.size());
+    out->data.insert(out->data.end(), page->data.begin(), page->data.begin() + page->start(m));
+    for (std::size_t i = 0; i < m; ++i) out->ends.push_back(base + page->ends[i]);
+  };
+  // As many of the run's entries as the left leaf takes (it may take only some).
+  Page probe;
+  std::size_t lo = 0, hi = pos;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    probe.data = left->data;
+    probe.ends = left->ends;
+    join(mid, &probe);
+    if (Fits(probe, page_size_)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  const std::size_t m = lo;
+  if (m == 0) return Status::OK();
+  Page rest;
+  CopyEntries(*page, m, page->count(), &rest);
+  if (!Fits(rest, page_size_)) return Status::OK();
+  Page joined = *left;
+  joined.image.clear();
+  joined.run_next = SIZE_MAX;
+  joined.run_length = 0;
+  join(m, &joined);
+  Page new_parent = *parent;
+  ReplaceNodeEntry(&new_parent, left_slot, LastLeafPart(joined));
+  if (!Fits(new_parent, page_size_)) return Status::OK();
+
+  *left = std::move(joined);
+  page->data.swap(rest.data);
+  page->ends.swap(rest.ends);
+  page->image.clear();
+  page->run_next -= m;
+  *parent = std::move(new_parent);
+  MarkDirty(left_number);
+  MarkDirty(parent_number);
+  ++counters_.runs_handed_back;
+  *moved = true;
   return Status::OK();
 }
 

@@ -80,6 +80,7 @@ class IndexTreeWriter {
   struct Counters {
     uint64_t inserts = 0;
     uint64_t splits = 0;
+    uint64_t runs_handed_back = 0;  // overflows settled by HandRunToPrevious
     uint64_t root_splits = 0;
     uint64_t pages_added = 0;
     uint64_t pages_written = 0;
@@ -172,6 +173,11 @@ class IndexTreeWriter {
   Status Descend(std::span<const uint8_t> key, const uint8_t* pointer, std::vector<uint32_t>* path,
                  std::vector<std::size_t>* slots);
   Status InsertLocked(std::span<const uint8_t> key, uint32_t data_page, uint8_t data_row);
+  // A leaf overflowing with a run of ascending inserts (the new entry at `pos`, later keys
+  // after it): moves as many of the run's entries before `pos` as fit to the end of the
+  // leaf before it (same parent), instead of splitting. moved says whether any went.
+  Status HandRunToPrevious(uint32_t number, uint32_t parent, std::size_t slot, std::size_t pos,
+                           bool* moved);
   // preferred_cut: for a leaf, where to cut when both sides fit there (0: the middle).
   Status SplitRoot(std::size_t preferred_cut);
   Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot,

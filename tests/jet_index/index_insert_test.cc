@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -199,22 +200,27 @@ INSTANTIATE_TEST_SUITE_P(Orders, IndexInsertOrderTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ascending keys fill the leaves they leave behind whether they go at the end of the index
-// or before keys already there (a sorted file loaded into a table that holds later keys);
-// with middle cuts those would be half empty. Keys in random order are checked alongside:
-// a chance run among them must not upset the tree.
+// or before keys already there (a sorted file loaded into a table that holds later keys).
+// Cutting such a leaf in the middle left pages half empty, and where the later keys keep
+// the run's entries from being stored compressed, far emptier still. Keys in random order
+// are checked alongside: a chance run among them must not upset the tree.
 TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
   struct Case {
     const char* name;
+    bool text;
     std::vector<int32_t> existing;  // keys there before the run
     bool shuffled;
   };
   const Case cases[] = {
-      {"at the end", {-7, -3}, false},
-      {"before later keys", {2000000000, 2000000001, 2000000002}, false},
-      {"between keys", {-7, 2000000000}, false},
-      {"random order", {2000000000}, true},
+      {"numbers at the end", false, {-7, -3}, false},
+      {"numbers before later keys", false, {2000000000, 2000000001, 2000000002}, false},
+      {"numbers between keys", false, {-7, 2000000000}, false},
+      {"numbers in random order", false, {2000000000}, true},
+      {"text at the end", true, {-7, -3}, false},
+      {"text before later keys", true, {2000000000, 2000000001, 2000000002}, false},
+      {"text in random order", true, {2000000000}, true},
   };
-  constexpr int kRun = 20000;
+  constexpr int kRun = 8000;
   uint32_t end_leaves = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +229,16 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
     std::vector<IndexEntry> want;
     auto add = [&](int32_t v, uint32_t page, uint8_t row) {
       IndexEntry e;
-      e.key = LongKey(v);
+      if (c.text) {
+        // Shared leading text, as in codes and names: stored compressed when a page holds
+        // only such keys. Negative values sort first, the large ones ("z...") last.
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s%08d", v < 0 ? "a" : v >= 2000000000 ? "z" : "m",
+                      v < 0 ? -v : v % 100000000);
+        e.key = TextKey(buf);
+      } else {
+        e.key = LongKey(v);
+      }
       e.data_page = page;
       e.data_row = row;
       ASSERT_TRUE(tree.Insert(e.key, e.data_page, e.data_row).ok()) << v;
@@ -238,16 +253,20 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
     ExpectTree(store, want);
     jet::testing::TreeWalk walk;
     ASSERT_EQ(jet::testing::WalkIndexTree(store.Reader(), kRoot, kTdef, &walk), "");
-    if (end_leaves == 0) end_leaves = walk.leaves;
+    if (std::string(c.name).ends_with("at the end")) end_leaves = walk.leaves;
     if (!c.shuffled) {
-      // Not quite as few as at the end: while later keys share the run's page its entries
-      // are stored less compressed, so the page is cut with room to spare. Cutting in the
-      // middle gave over twice as many.
-      EXPECT_LE(walk.leaves, end_leaves * 3 / 2);
+      EXPECT_LE(walk.leaves, end_leaves + 2);
     } else {
       // Random order fills leaves between half and whole.
       EXPECT_GT(walk.leaves, end_leaves * 5 / 4);
       EXPECT_LT(walk.leaves, end_leaves * 2 + 2);
+    }
+    // A fresh writer finds every entry in the pages alone.
+    IndexTreeWriter again(&store, kTdef, kRoot);
+    for (std::size_t i = 0; i < want.size(); i += 97) {
+      bool found = false;
+      ASSERT_TRUE(again.HasKey(want[i].key, &found).ok());
+      EXPECT_TRUE(found) << i;
     }
   }
 }

@@ -27,6 +27,10 @@ struct FaultCase {
   int key_column;          // a column whose text value tells the rows apart
   int memo_column;         // -1: none
   int filler_column = -1;  // a text column filled so that new data pages are needed
+  // The filler's values ascend and sort before the index's last keys, so that they pile up
+  // in one leaf beside those keys and are handed to the leaf before it when that one fills.
+  bool sorted_filler = false;
+  int rows = 60;
 };
 
 std::vector<std::optional<std::string>> RowFor(size_t columns, const FaultCase& fc, int i) {
@@ -34,7 +38,13 @@ std::vector<std::optional<std::string>> RowFor(size_t columns, const FaultCase& 
   v[fc.key_column] = "row " + std::to_string(i);
   // Every fifth memo is long enough for a chain of LVAL rows.
   if (fc.memo_column >= 0) v[fc.memo_column] = std::string(i % 5 == 0 ? 9000 : 80, 'a' + i % 26);
-  if (fc.filler_column >= 0) v[fc.filler_column] = std::string(90 + i % 10, 'k' + i % 7);
+  if (fc.filler_column >= 0 && fc.sorted_filler) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", i);
+    v[fc.filler_column] = "c" + std::string(number) + std::string(90, 'x');
+  } else if (fc.filler_column >= 0) {
+    v[fc.filler_column] = std::string(90 + i % 10, 'k' + i % 7);
+  }
   return v;
 }
 
@@ -61,7 +71,7 @@ std::set<int> InsertWithFault(const std::string& path, const FaultCase& fc, int6
   }
   if (stop_after > 0) env.StopAfterWrite(stop_after);
   int failures = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < fc.rows; ++i) {
     Status s = w->InsertText(RowFor(columns, fc, i));
     if (s.ok()) {
       acked.insert(i);
@@ -97,7 +107,7 @@ std::set<int> StoredRows(const std::string& path, const FaultCase& fc) {
   return found;
 }
 
-// How many writes the 60 inserts make when nothing fails.
+// How many writes the inserts make when nothing fails.
 int64_t WritesOfAFaultlessRun(const ScratchDir& dir, const FaultCase& fc) {
   int64_t total = 0;
   InsertWithFault(dir.CopyOf(fc.file, "dry"), fc, 0, -1, &total);
@@ -163,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, FaultTest,
     ::testing::Values(FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1},
                       FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1, 1},
+                      FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1, 1, true, 120},
                       FaultCase{"jackcess/V2007/test2V2007.accdb", "MSysCompactError", 2, 1}));
 
 }  // namespace
