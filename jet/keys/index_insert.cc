@@ -15,8 +15,9 @@ namespace {
 // Deeper trees than this do not occur (a page holds at least six entries); a deeper walk
 // means the file's pointers loop.
 constexpr int kMaxDepth = 24;
-// Decoded pages kept between inserts (about 4.5 KB each); past this the cache starts over.
-constexpr std::size_t kMaxCachedPages = 16384;
+// Decoded pages kept between inserts by default (the entries and the page image: about
+// 8 KB each).
+constexpr std::size_t kDefaultCacheLimit = 16384;
 // Leaf chain steps a duplicate search may take past empty leaves.
 constexpr int kMaxChainSteps = 1 << 20;
 
@@ -196,10 +197,36 @@ IndexTreeWriter::Page* IndexTreeWriter::PageCache::Put(uint32_t number, Page pag
     *slot.page = std::move(page);
   } else {
     slot.page = std::make_unique<Page>(std::move(page));
-    ++count_;
+    resident_.push_back(number);
   }
   slot.round = round_;
   return slot.page.get();
+}
+
+void IndexTreeWriter::PageCache::Drop(std::size_t at) {
+  slots_[resident_[at]].page.reset();
+  resident_[at] = resident_.back();
+  resident_.pop_back();
+}
+
+std::size_t IndexTreeWriter::PageCache::Trim(std::size_t keep) {
+  std::size_t dropped = 0;
+  // A few draws per page: a node drawn is passed over unless draws run short.
+  std::size_t draws = 4 * (resident_.size() > keep ? resident_.size() - keep : 0);
+  while (resident_.size() > keep) {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 7;
+    random_ ^= random_ << 17;
+    const std::size_t at = static_cast<std::size_t>(random_ % resident_.size());
+    if (!slots_[resident_[at]].page->leaf && draws > 0) {
+      --draws;
+      continue;
+    }
+    if (draws > 0) --draws;
+    Drop(at);
+    ++dropped;
+  }
+  return dropped;
 }
 
 uint32_t IndexTreeWriter::Page::child(std::size_t i) const {
@@ -286,7 +313,19 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
 
 IndexTreeWriter::IndexTreeWriter(IndexPageStore* store, uint32_t tdef_page, uint32_t root_page,
                                  std::size_t page_size)
-    : store_(store), tdef_page_(tdef_page), root_(root_page), page_size_(page_size) {}
+    : store_(store),
+      tdef_page_(tdef_page),
+      root_(root_page),
+      page_size_(page_size),
+      cache_limit_(kDefaultCacheLimit) {}
+
+void IndexTreeWriter::KeepCacheInBounds() {
+  // Trimmed by an eighth at a time, so that the work of picking pages is spread thin;
+  // dropping them all instead would read every page again, nodes included.
+  if (cache_.size() > cache_limit_) {
+    counters_.pages_dropped += cache_.Trim(cache_limit_ - cache_limit_ / 8);
+  }
+}
 
 Status IndexTreeWriter::Load(uint32_t number, Page** page) {
   Page* cached = cache_.Find(number);
@@ -380,7 +419,7 @@ Status IndexTreeWriter::Descend(std::span<const uint8_t> key, const uint8_t* poi
 Status IndexTreeWriter::HasKey(std::span<const uint8_t> key, bool* found) {
   *found = false;
   hint_valid_ = false;
-  if (cache_.size() > kMaxCachedPages) ClearCache();
+  KeepCacheInBounds();
   static constexpr uint8_t kLowest[4] = {0, 0, 0, 0};
   std::vector<uint32_t>& path = hint_path_;
   std::vector<std::size_t>& slots = hint_slots_;
@@ -470,7 +509,7 @@ Status IndexTreeWriter::Insert(std::span<const uint8_t> key, uint32_t data_page,
     return Status::InvalidArgument("An index entry cannot point at data page " +
                                    std::to_string(data_page) + " (more than 24 bits)");
   }
-  if (cache_.size() > kMaxCachedPages) ClearCache();
+  KeepCacheInBounds();
   dirty_.clear();
   added_.clear();
   Status s = InsertLocked(key, data_page, data_row);

@@ -77,8 +77,14 @@ class IndexTreeWriter {
     edge_valid_ = false;
   }
 
+  // How many decoded pages are kept between calls (default 16384, about 8 KB each); past
+  // that, pages are dropped and read again when next needed.
+  void set_cache_limit(std::size_t pages) { cache_limit_ = pages < 8 ? 8 : pages; }
+  std::size_t cached_pages() const { return cache_.size(); }
+
   struct Counters {
     uint64_t inserts = 0;
+    uint64_t pages_dropped = 0;  // from the cache, to stay within its limit
     uint64_t splits = 0;
     uint64_t runs_handed_back = 0;  // overflows settled by HandRunToPrevious
     uint64_t root_splits = 0;
@@ -139,23 +145,29 @@ class IndexTreeWriter {
     bool Current(uint32_t number) const { return slots_[number].round == round_; }
     void SetCurrent(uint32_t number) { slots_[number].round = round_; }
     Page* Put(uint32_t number, Page page);
-    std::size_t size() const { return count_; }
+    std::size_t size() const { return resident_.size(); }
     void Clear() {
       slots_.clear();
-      count_ = 0;
+      resident_.clear();
     }
     void Recheck() { ++round_; }
+    // Drops pages picked at random, leaves before nodes (every descent passes the nodes),
+    // until `keep` are left; returns how many went. REQUIRES: no page is in use.
+    std::size_t Trim(std::size_t keep);
 
    private:
     struct Slot {
       std::unique_ptr<Page> page;
       uint64_t round = 0;
     };
+    void Drop(std::size_t at);  // the page resident_[at]
     std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    std::vector<uint32_t> resident_;  // numbers of the pages held, in no order
     uint64_t round_ = 0;
+    uint64_t random_ = 0x9E3779B97F4A7C15ull;
   };
 
+  void KeepCacheInBounds();
   void ClearCache() {
     cache_.Clear();
     hint_valid_ = false;
@@ -191,6 +203,7 @@ class IndexTreeWriter {
   uint32_t tdef_page_;
   uint32_t root_;
   std::size_t page_size_;
+  std::size_t cache_limit_;
   PageCache cache_;
   std::vector<uint32_t> dirty_;  // pages changed by the current insert, in write order
   std::vector<uint32_t> added_;  // pages the current insert took

@@ -271,6 +271,44 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
   }
 }
 
+// A tree larger than the writer's page cache: pages are dropped and read again as needed,
+// during random inserts and during runs handed to the leaf before (which may have been
+// dropped), and the tree stays whole.
+TEST(IndexInsertTest, CacheSmallerThanTheTreeDropsPagesAndLosesNothing) {
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "ascending run before a later key" : "random order");
+    MemoryStore store;
+    IndexTreeWriter tree(&store, kTdef, kRoot);
+    tree.set_cache_limit(8);
+    std::vector<IndexEntry> want;
+    std::vector<int32_t> values(12000);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i) * 5;
+    if (run) {
+      values.insert(values.begin(), 2000000000);
+    } else {
+      std::shuffle(values.begin(), values.end(), std::mt19937(3));
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      IndexEntry e;
+      e.key = LongKey(values[i]);
+      e.data_page = 1000 + static_cast<uint32_t>(i / 50);
+      e.data_row = static_cast<uint8_t>(i % 50);
+      bool found = true;
+      ASSERT_TRUE(tree.HasKey(e.key, &found).ok());
+      ASSERT_FALSE(found) << i;
+      ASSERT_TRUE(tree.Insert(e.key, e.data_page, e.data_row).ok()) << i;
+      ASSERT_LE(tree.cached_pages(), 8u + 4u) << i;  // a split adds a few before the next trim
+      want.push_back(e);
+    }
+    // A run keeps to a few pages; random inserts go all over the tree.
+    EXPECT_GT(tree.counters().pages_dropped, run ? 0u : 1000u);
+    if (run) {
+      EXPECT_GT(tree.counters().runs_handed_back, 0u);
+    }
+    ExpectTree(store, want);
+  }
+}
+
 TEST(IndexInsertTest, SameEntryTwiceIsRefusedAndLeavesTheTreeAlone) {
   MemoryStore store;
   IndexTreeWriter tree(&store, kTdef, kRoot);
