@@ -210,6 +210,8 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
     bool text;
     std::vector<int32_t> existing;  // keys there before the run
     bool shuffled;
+    std::size_t padding = 0;  // text: characters after the number (long keys, deep trees)
+    uint32_t min_depth = 2;
   };
   const Case cases[] = {
       {"numbers at the end", false, {-7, -3}, false},
@@ -219,6 +221,8 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
       {"text at the end", true, {-7, -3}, false},
       {"text before later keys", true, {2000000000, 2000000001, 2000000002}, false},
       {"text in random order", true, {2000000000}, true},
+      {"long text at the end", true, {-7, -3}, false, 150, 4},
+      {"long text before later keys", true, {2000000000, 2000000001, 2000000002}, false, 150, 4},
   };
   constexpr int kRun = 8000;
   uint32_t end_leaves = 0;
@@ -235,7 +239,7 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%s%08d", v < 0 ? "a" : v >= 2000000000 ? "z" : "m",
                       v < 0 ? -v : v % 100000000);
-        e.key = TextKey(buf);
+        e.key = TextKey(buf + std::string(c.padding, 'q'));
       } else {
         e.key = LongKey(v);
       }
@@ -250,7 +254,7 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
     if (c.shuffled) std::shuffle(run.begin(), run.end(), std::mt19937(5));
     for (int i = 0; i < kRun; ++i) add(run[i], 1000 + i / 50, static_cast<uint8_t>(i % 50));
     if (HasFatalFailure()) return;
-    ExpectTree(store, want);
+    EXPECT_GE(ExpectTree(store, want), c.min_depth);
     jet::testing::TreeWalk walk;
     ASSERT_EQ(jet::testing::WalkIndexTree(store.Reader(), kRoot, kTdef, &walk), "");
     if (std::string(c.name).ends_with("at the end")) end_leaves = walk.leaves;
