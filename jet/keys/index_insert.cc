@@ -174,6 +174,15 @@ void CopyEntries(const IndexTreeWriter::Page& page, std::size_t from, std::size_
   for (std::size_t i = from; i < to; ++i) out->ends.push_back(page.ends[i] - base);
 }
 
+// After a leaf gave up its entries before `cut`, the run under way in `from` (if it goes on
+// among the entries kept) as `to`, which holds those entries, sees it.
+void CarryRun(const IndexTreeWriter::Page& from, std::size_t cut, IndexTreeWriter::Page* to) {
+  const bool goes_on = from.run_next != SIZE_MAX && from.run_next >= cut;
+  const std::size_t next = goes_on ? from.run_next - cut : SIZE_MAX;
+  to->run_length = goes_on ? from.run_length : 0;
+  to->run_next = next;
+}
+
 // Key + row pointer of the last entry: what a parent's entry for this page repeats.
 std::vector<uint8_t> LastLeafPart(const IndexTreeWriter::Page& page) {
   const std::size_t i = page.count() - 1;
@@ -211,18 +220,17 @@ void IndexTreeWriter::PageCache::Drop(std::size_t at) {
 
 std::size_t IndexTreeWriter::PageCache::Trim(std::size_t keep) {
   std::size_t dropped = 0;
-  // A few draws per page: a node drawn is passed over unless draws run short.
-  std::size_t draws = 4 * (resident_.size() > keep ? resident_.size() - keep : 0);
+  // A node drawn is passed over, a few times per page to drop at most.
+  std::size_t node_passes = 4 * (resident_.size() > keep ? resident_.size() - keep : 0);
   while (resident_.size() > keep) {
     random_ ^= random_ << 13;
     random_ ^= random_ >> 7;
     random_ ^= random_ << 17;
     const std::size_t at = static_cast<std::size_t>(random_ % resident_.size());
-    if (!slots_[resident_[at]].page->leaf && draws > 0) {
-      --draws;
+    if (!slots_[resident_[at]].page->leaf && node_passes > 0) {
+      --node_passes;
       continue;
     }
-    if (draws > 0) --draws;
     Drop(at);
     ++dropped;
   }
@@ -691,7 +699,7 @@ Status IndexTreeWriter::HandRunToPrevious(uint32_t number, uint32_t parent_numbe
   page->data.swap(rest.data);
   page->ends.swap(rest.ends);
   page->image.clear();
-  page->run_next -= m;
+  CarryRun(*page, m, page);
   *parent = std::move(new_parent);
   MarkDirty(left_number);
   MarkDirty(parent_number);
@@ -723,10 +731,7 @@ Status IndexTreeWriter::SplitRoot(std::size_t preferred_cut) {
     high.tail = root->tail;
   }
   CopyEntries(*root, cut, n, &high);
-  if (root->leaf && root->run_next != SIZE_MAX && root->run_next >= cut) {
-    high.run_next = root->run_next - cut;
-    high.run_length = root->run_length;
-  }
+  if (root->leaf) CarryRun(*root, cut, &high);
 
   uint32_t low_number, high_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
@@ -778,13 +783,7 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   CopyEntries(*page, cut, n, &high);
   page->data.swap(high.data);
   page->ends.swap(high.ends);
-  // A run going on in the upper entries goes on in this page; one in the lower ends here.
-  if (page->run_next != SIZE_MAX && page->run_next >= cut) {
-    page->run_next -= cut;
-  } else {
-    page->run_next = SIZE_MAX;
-    page->run_length = 0;
-  }
+  CarryRun(*page, cut, page);  // a run among the lower entries ends here
   uint32_t low_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
   JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed

@@ -2,6 +2,7 @@
 
 #include "write/index_maintenance.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/undo_journal.h"
@@ -32,15 +33,20 @@ class SpaceStore : public keys::IndexPageStore {
     const uint32_t size = rep->layout.page_size;
     plain_.resize(size);
     journal_.Start(size, static_cast<uint32_t>(pages.size()));
+    stored_.resize(size);
+    const bool ciphered = rep->pager->codec() != nullptr;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain_.data()));
-      char* stored =
-          journal_.AddPage(pages[i], PageHash(plain_),
-                           PageHash(std::string_view(reinterpret_cast<const char*>(after[i].data()),
-                                                     after[i].size())));
       size_t got = 0;
-      JET_RETURN_IF_ERROR(rep->pager->file()->Read(uint64_t{pages[i]} * size, size, stored, &got));
+      JET_RETURN_IF_ERROR(
+          rep->pager->file()->Read(uint64_t{pages[i]} * size, size, stored_.data(), &got));
       if (got != size) return Status::IOError("Page " + std::to_string(pages[i]) + " read short");
+      // The stored bytes are the plain page unless pages are enciphered.
+      if (ciphered) JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain_.data()));
+      char* stored = journal_.AddPage(
+          pages[i], PageHash(ciphered ? plain_ : stored_),
+          PageHash(std::string_view(reinterpret_cast<const char*>(after[i].data()),
+                                    after[i].size())));
+      std::memcpy(stored, stored_.data(), size);
     }
     return context_->space->journal()->Store(journal_.Finish());
   }
@@ -50,6 +56,7 @@ class SpaceStore : public keys::IndexPageStore {
   WriteContext* context_;
   RowRef map_;
   std::string plain_;
+  std::string stored_;
   UndoJournalBuilder journal_;
 };
 

@@ -17,6 +17,7 @@
 #include "../jet_write/write_test_util.h"
 #include "check_file.h"
 #include "core/undo_journal.h"
+#include "write/allocation_note.h"
 #include "index_walk.h"
 #include "insert_rows_util.h"
 #include "jet/table_writer.h"
@@ -72,7 +73,7 @@ TEST_P(InsertRowsTest, UniqueTextIndexesStayRightAndDuplicatesAreRefused) {
   }
   // A closed writer leaves no side file.
   EXPECT_FALSE(std::filesystem::exists(UndoJournalPath(path)));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tqalloc"));
+  EXPECT_FALSE(std::filesystem::exists(write::AllocationNotePath(path)));
 
   // Refused rows leave the file exactly as it was.
   const std::string before = FileBytes(path);
