@@ -6,10 +6,10 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/app_title.h"
-#include "app/error_report.h"
+#include "shell/app_title.h"
+#include "shell/error_report.h"
 #include "db/access_module.h"
-#include "db/form1.h"
+#include "app/form1.h"
 #include "db/odbc_provider.h"
 
 namespace tq {

@@ -6,13 +6,13 @@
 #include <QHeaderView>
 #include <exception>
 
-#include "app/app_icon.h"
-#include "app/app_title.h"
-#include "app/appearance.h"
-#include "app/error_report.h"
-#include "app/form_layout.h"
-#include "app/program_folder.h"
-#include "app/qt_ui_host.h"
+#include "shell/app_icon.h"
+#include "shell/app_title.h"
+#include "shell/appearance.h"
+#include "shell/error_report.h"
+#include "shell/form_layout.h"
+#include "shell/program_folder.h"
+#include "shell/qt_ui_host.h"
 #include "filelist/add_files.h"
 #include "filelist/samples.h"
 

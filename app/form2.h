@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/pointer_setting.h"
-#include "app/ui_host.h"
+#include "shell/pointer_setting.h"
+#include "shell/ui_host.h"
 #include "db/access_module.h"
 #include "db/component.h"
 #include "filelist/file_list_view.h"

@@ -6,8 +6,8 @@
 #include <QApplication>
 
 #include "app/engine_data_access.h"
-#include "app/qt_ui_host.h"
-#include "app/settings_store.h"
+#include "shell/qt_ui_host.h"
+#include "shell/settings_store.h"
 #include "app/window_flow.h"
 #include "db/component.h"
 #include "filelist/url_opener.h"

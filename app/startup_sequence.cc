@@ -4,14 +4,14 @@
 
 #include <exception>
 
-#include "app/app_icon.h"
-#include "app/app_title.h"
-#include "app/appearance.h"
-#include "app/error_report.h"
-#include "app/program_folder.h"
-#include "app/setting_keys.h"
-#include "app/settings_store.h"
-#include "db/form1.h"
+#include "shell/app_icon.h"
+#include "shell/app_title.h"
+#include "shell/appearance.h"
+#include "shell/error_report.h"
+#include "shell/program_folder.h"
+#include "shell/setting_keys.h"
+#include "shell/settings_store.h"
+#include "app/form1.h"
 
 namespace tq {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "app/form2.h"
-#include "app/program_folder.h"
+#include "shell/program_folder.h"
 #include "app/startup_sequence.h"
 #include "db/access_module.h"
-#include "db/form1.h"
+#include "app/form1.h"
 
 namespace tq {
 

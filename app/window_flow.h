@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 #include "db/component.h"
 #include "filelist/url_opener.h"
 

@@ -2,8 +2,8 @@
 
 #include "filelist/add_files.h"
 
-#include "app/app_title.h"
-#include "app/setting_keys.h"
+#include "shell/app_title.h"
+#include "shell/setting_keys.h"
 #include "filelist/add_folder.h"
 #include "filelist/yield_clock.h"
 

@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "app/settings_store.h"
-#include "app/ui_host.h"
+#include "shell/settings_store.h"
+#include "shell/ui_host.h"
 #include "filelist/file_list.h"
 
 namespace tq {

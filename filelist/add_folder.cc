@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/error_report.h"
+#include "shell/error_report.h"
 #include "filelist/cp1252.h"
 #include "filelist/file_list.h"
 

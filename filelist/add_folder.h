@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 #include "filelist/yield_clock.h"
 
 namespace tq {

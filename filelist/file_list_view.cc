@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "app/program_folder.h"
+#include "shell/program_folder.h"
 #include "filelist/file_drop.h"
 #include "filelist/yield_clock.h"
 

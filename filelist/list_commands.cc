@@ -2,7 +2,7 @@
 
 #include "filelist/list_commands.h"
 
-#include "app/error_report.h"
+#include "shell/error_report.h"
 
 namespace tq {
 

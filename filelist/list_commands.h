@@ -7,7 +7,7 @@
 #ifndef TABLOQUILL_FILELIST_LIST_COMMANDS_H_
 #define TABLOQUILL_FILELIST_LIST_COMMANDS_H_
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 #include "filelist/file_list.h"
 
 namespace tq {

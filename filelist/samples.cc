@@ -4,9 +4,9 @@
 
 #include <QUrl>
 
-#include "app/app_title.h"
-#include "app/program_folder.h"
-#include "app/setting_keys.h"
+#include "shell/app_title.h"
+#include "shell/program_folder.h"
+#include "shell/setting_keys.h"
 #include "filelist/cp1252.h"
 
 namespace tq {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/settings_store.h"
-#include "app/ui_host.h"
+#include "shell/settings_store.h"
+#include "shell/ui_host.h"
 #include "filelist/file_list.h"
 #include "filelist/url_opener.h"
 #include "filelist/yield_clock.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 

@@ -2,7 +2,7 @@
 
 #include "import/import_run.h"
 
-#include "app/error_report.h"
+#include "shell/error_report.h"
 #include "import/column_names.h"
 #include "import/fundamental.h"
 #include "import/split_fields.h"

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 #include "db/access_module.h"
 #include "db/component.h"
 #include "options/import_options_reader.h"

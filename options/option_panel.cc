@@ -4,12 +4,12 @@
 
 #include <exception>
 
-#include "app/app_title.h"
-#include "app/error_report.h"
-#include "app/form_layout.h"
-#include "app/pointer_setting.h"
-#include "app/setting_keys.h"
-#include "app/settings_store.h"
+#include "shell/app_title.h"
+#include "shell/error_report.h"
+#include "shell/form_layout.h"
+#include "shell/pointer_setting.h"
+#include "shell/setting_keys.h"
+#include "shell/settings_store.h"
 #include "options/help_messages.h"
 #include "options/stored_import_options.h"
 

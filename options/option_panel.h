@@ -20,7 +20,7 @@
 #include <array>
 #include <functional>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 #include "options/import_options_reader.h"
 
 namespace tq {

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/setting_keys.h"
-#include "app/settings_store.h"
+#include "shell/setting_keys.h"
+#include "shell/settings_store.h"
 
 namespace tq {
 

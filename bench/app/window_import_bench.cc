@@ -23,8 +23,8 @@
 
 #include "app/engine_data_access.h"
 #include "app/form2.h"
-#include "app/scripted_ui_host.h"
-#include "app/settings_store.h"
+#include "scripted_ui_host.h"
+#include "shell/settings_store.h"
 #include "app/window_flow.h"
 #include "import/cli/import_command.h"
 

@@ -13,8 +13,8 @@
 #include <QTextStream>
 #include <memory>
 
-#include "app/setting_keys.h"
-#include "app/settings_store.h"
+#include "shell/setting_keys.h"
+#include "shell/settings_store.h"
 #include "filelist/samples.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/setting_keys.h"
+#include "shell/setting_keys.h"
 
 namespace tq {
 namespace {

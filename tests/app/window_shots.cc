@@ -12,11 +12,11 @@
 #include <cstdio>
 
 #include "app/form2.h"
-#include "app/program_folder.h"
-#include "app/scripted_ui_host.h"
-#include "app/settings_store.h"
+#include "shell/program_folder.h"
+#include "scripted_ui_host.h"
+#include "shell/settings_store.h"
 #include "app/window_flow.h"
-#include "db/form1.h"
+#include "app/form1.h"
 
 namespace {
 

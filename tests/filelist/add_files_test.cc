@@ -9,7 +9,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "temp_tree.h"
 
 namespace tq {

@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "filelist/file_list.h"
 #include "temp_tree.h"
 

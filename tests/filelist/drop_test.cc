@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "filelist/file_list_view.h"
 #include "temp_tree.h"
 

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "filelist/file_list_view.h"
 
 namespace tq {

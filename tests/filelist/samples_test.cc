@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "filelist/cp1252.h"
 #include "temp_tree.h"
 

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 #include "import/batch_hosts.h"
 #include "import/import_run.h"
 

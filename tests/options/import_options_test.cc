@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 #include "options/stored_import_options.h"
 
 namespace tq {

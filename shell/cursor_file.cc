@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/cursor_file.h"
+#include "shell/cursor_file.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -3,8 +3,8 @@
 // The names of the program's settings and the default each reader supplies when a key has
 // never been written. A setting is named after the control that holds it.
 
-#ifndef TABLOQUILL_APP_SETTING_KEYS_H_
-#define TABLOQUILL_APP_SETTING_KEYS_H_
+#ifndef TABLOQUILL_SHELL_SETTING_KEYS_H_
+#define TABLOQUILL_SHELL_SETTING_KEYS_H_
 
 #include <QStringView>
 #include <QVariant>
@@ -36,4 +36,4 @@ QVariant DefaultFor(QStringView key);
 
 }  // namespace tq::setting_keys
 
-#endif  // TABLOQUILL_APP_SETTING_KEYS_H_
+#endif  // TABLOQUILL_SHELL_SETTING_KEYS_H_

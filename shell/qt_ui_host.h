@@ -2,8 +2,8 @@
 //
 // The host services drawn with Qt: message and input boxes, file dialogs, yielding, progress.
 
-#ifndef TABLOQUILL_APP_QT_UI_HOST_H_
-#define TABLOQUILL_APP_QT_UI_HOST_H_
+#ifndef TABLOQUILL_SHELL_QT_UI_HOST_H_
+#define TABLOQUILL_SHELL_QT_UI_HOST_H_
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -69,4 +69,4 @@ class QtProgressHost : public ProgressHost {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_QT_UI_HOST_H_
+#endif  // TABLOQUILL_SHELL_QT_UI_HOST_H_

@@ -4,8 +4,8 @@
 // the folder scan, the option panel's restore, the start-up sequence) talk to the screen only
 // through these, so tests can drive them with a scripted host and no screen.
 
-#ifndef TABLOQUILL_APP_UI_HOST_H_
-#define TABLOQUILL_APP_UI_HOST_H_
+#ifndef TABLOQUILL_SHELL_UI_HOST_H_
+#define TABLOQUILL_SHELL_UI_HOST_H_
 
 #include <QString>
 #include <QStringList>
@@ -90,4 +90,4 @@ class FileDialogHost {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_UI_HOST_H_
+#endif  // TABLOQUILL_SHELL_UI_HOST_H_

@@ -4,8 +4,8 @@
 // a browse button, the sample database and "Next >". Its load is the start-up sequence
 // (app/startup_sequence.h); this class builds the controls and holds their handlers.
 
-#ifndef TABLOQUILL_DB_FORM1_H_
-#define TABLOQUILL_DB_FORM1_H_
+#ifndef TABLOQUILL_APP_FORM1_H_
+#define TABLOQUILL_APP_FORM1_H_
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,8 +16,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/pointer_setting.h"
-#include "app/ui_host.h"
+#include "shell/pointer_setting.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -91,4 +91,4 @@ FileOpenRequest DatabaseFileRequest();
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_DB_FORM1_H_
+#endif  // TABLOQUILL_APP_FORM1_H_

@@ -2,14 +2,14 @@
 //
 // Scripted host services for tests: every box is recorded, answers come from queues.
 
-#ifndef TABLOQUILL_APP_SCRIPTED_UI_HOST_H_
-#define TABLOQUILL_APP_SCRIPTED_UI_HOST_H_
+#ifndef TABLOQUILL_TESTS_SCRIPTED_UI_HOST_H_
+#define TABLOQUILL_TESTS_SCRIPTED_UI_HOST_H_
 
 #include <QList>
 #include <QQueue>
 #include <QStringList>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -87,4 +87,4 @@ class ScriptedProgressHost : public ProgressHost {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_SCRIPTED_UI_HOST_H_
+#endif  // TABLOQUILL_TESTS_SCRIPTED_UI_HOST_H_

@@ -1,17 +1,17 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "db/form1.h"
+#include "app/form1.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <exception>
 
-#include "app/appearance.h"
-#include "app/error_report.h"
-#include "app/form_layout.h"
-#include "app/program_folder.h"
-#include "app/setting_keys.h"
-#include "app/settings_store.h"
+#include "shell/appearance.h"
+#include "shell/error_report.h"
+#include "shell/form_layout.h"
+#include "shell/program_folder.h"
+#include "shell/setting_keys.h"
+#include "shell/settings_store.h"
 #include "db/ado_error.h"
 
 namespace tq {

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/qt_ui_host.h"
+#include "shell/qt_ui_host.h"
 
 #include <QApplication>
 #include <QFileDialog>

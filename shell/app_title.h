@@ -2,8 +2,8 @@
 //
 // The application title: the caption of every message box that gives no title of its own.
 
-#ifndef TABLOQUILL_APP_APP_TITLE_H_
-#define TABLOQUILL_APP_APP_TITLE_H_
+#ifndef TABLOQUILL_SHELL_APP_TITLE_H_
+#define TABLOQUILL_SHELL_APP_TITLE_H_
 
 #include <QString>
 
@@ -26,4 +26,4 @@ QString ApplicationTitle();
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_APP_TITLE_H_
+#endif  // TABLOQUILL_SHELL_APP_TITLE_H_

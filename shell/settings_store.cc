@@ -1,12 +1,12 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
 
-#include "app/setting_keys.h"
+#include "shell/setting_keys.h"
 
 namespace tq {
 

@@ -1,13 +1,13 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/pointer_setting.h"
+#include "shell/pointer_setting.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "app/cursor_file.h"
+#include "shell/cursor_file.h"
 
 namespace tq {
 

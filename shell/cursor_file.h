@@ -3,8 +3,8 @@
 // Reads Windows cursor files (.cur): the image with its transparency and the hot spot. Qt's
 // image readers drop the hot spot, so the pointer files are read here.
 
-#ifndef TABLOQUILL_APP_CURSOR_FILE_H_
-#define TABLOQUILL_APP_CURSOR_FILE_H_
+#ifndef TABLOQUILL_SHELL_CURSOR_FILE_H_
+#define TABLOQUILL_SHELL_CURSOR_FILE_H_
 
 #include <QByteArray>
 #include <QImage>
@@ -28,4 +28,4 @@ bool ReadCursorFile(const QString& path, CursorImage* out, QString* error);
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_CURSOR_FILE_H_
+#endif  // TABLOQUILL_SHELL_CURSOR_FILE_H_

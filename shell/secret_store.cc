@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/secret_store.h"
+#include "shell/secret_store.h"
 
 #include <qt6keychain/keychain.h>
 

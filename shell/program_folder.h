@@ -2,8 +2,8 @@
 //
 // The program folder and the shared existence test.
 
-#ifndef TABLOQUILL_APP_PROGRAM_FOLDER_H_
-#define TABLOQUILL_APP_PROGRAM_FOLDER_H_
+#ifndef TABLOQUILL_SHELL_PROGRAM_FOLDER_H_
+#define TABLOQUILL_SHELL_PROGRAM_FOLDER_H_
 
 #include <QString>
 
@@ -21,4 +21,4 @@ bool FileExists(const QString& path);
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_PROGRAM_FOLDER_H_
+#endif  // TABLOQUILL_SHELL_PROGRAM_FOLDER_H_

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/error_report.h"
+#include "shell/error_report.h"
 
 namespace tq {
 

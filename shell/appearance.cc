@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/appearance.h"
+#include "shell/appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <QRadioButton>
 
-#include "app/program_folder.h"
+#include "shell/program_folder.h"
 
 namespace tq {
 namespace {

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/form_layout.h"
+#include "shell/form_layout.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -3,8 +3,8 @@
 // Placing controls from their designed positions in twips (1440 per inch) at the screen's
 // logical resolution, and the fonts the windows are designed with.
 
-#ifndef TABLOQUILL_APP_FORM_LAYOUT_H_
-#define TABLOQUILL_APP_FORM_LAYOUT_H_
+#ifndef TABLOQUILL_SHELL_FORM_LAYOUT_H_
+#define TABLOQUILL_SHELL_FORM_LAYOUT_H_
 
 #include <QFont>
 #include <QRect>
@@ -26,4 +26,4 @@ QFont ArialBold(double points);
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_FORM_LAYOUT_H_
+#endif  // TABLOQUILL_SHELL_FORM_LAYOUT_H_

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/program_folder.h"
+#include "shell/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

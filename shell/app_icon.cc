@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/app_icon.h"
+#include "shell/app_icon.h"
 
 #include <QPainter>
 #include <QPixmap>

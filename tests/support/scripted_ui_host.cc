@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/scripted_ui_host.h"
+#include "scripted_ui_host.h"
 
 namespace tq {
 

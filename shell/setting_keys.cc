@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/setting_keys.h"
+#include "shell/setting_keys.h"
 
 #include <QString>
 

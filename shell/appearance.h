@@ -2,8 +2,8 @@
 //
 // Window appearance: the designed white, the face colour laid over it at load, the skin.
 
-#ifndef TABLOQUILL_APP_APPEARANCE_H_
-#define TABLOQUILL_APP_APPEARANCE_H_
+#ifndef TABLOQUILL_SHELL_APPEARANCE_H_
+#define TABLOQUILL_SHELL_APPEARANCE_H_
 
 #include <QColor>
 #include <QString>
@@ -33,4 +33,4 @@ bool ApplySkin(QWidget* window, QString* error);
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_APPEARANCE_H_
+#endif  // TABLOQUILL_SHELL_APPEARANCE_H_

@@ -2,8 +2,8 @@
 //
 // The common application icon of both windows: a small table with a header row.
 
-#ifndef TABLOQUILL_APP_APP_ICON_H_
-#define TABLOQUILL_APP_APP_ICON_H_
+#ifndef TABLOQUILL_SHELL_APP_ICON_H_
+#define TABLOQUILL_SHELL_APP_ICON_H_
 
 #include <QIcon>
 
@@ -13,4 +13,4 @@ QIcon ApplicationIcon();
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_APP_ICON_H_
+#endif  // TABLOQUILL_SHELL_APP_ICON_H_

@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "app/app_title.h"
+#include "shell/app_title.h"
 
 namespace tq {
 namespace {

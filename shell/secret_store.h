@@ -11,8 +11,8 @@
 // Use from the thread that owns the QCoreApplication only. Without a QCoreApplication no
 // secret store is reachable.
 
-#ifndef TABLOQUILL_APP_SECRET_STORE_H_
-#define TABLOQUILL_APP_SECRET_STORE_H_
+#ifndef TABLOQUILL_SHELL_SECRET_STORE_H_
+#define TABLOQUILL_SHELL_SECRET_STORE_H_
 
 #include <QString>
 #include <chrono>
@@ -48,4 +48,4 @@ class SecretStore {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_SECRET_STORE_H_
+#endif  // TABLOQUILL_SHELL_SECRET_STORE_H_

@@ -3,12 +3,12 @@
 // The uniform error box of the event handlers: warning icon, OK only, title
 // "Application Error", and a text naming where the failure happened and at which step.
 
-#ifndef TABLOQUILL_APP_ERROR_REPORT_H_
-#define TABLOQUILL_APP_ERROR_REPORT_H_
+#ifndef TABLOQUILL_SHELL_ERROR_REPORT_H_
+#define TABLOQUILL_SHELL_ERROR_REPORT_H_
 
 #include <QString>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -31,4 +31,4 @@ void ErrorReportAt(MessageHost& host, const QString& description, const QString&
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_ERROR_REPORT_H_
+#endif  // TABLOQUILL_SHELL_ERROR_REPORT_H_

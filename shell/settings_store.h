@@ -11,14 +11,14 @@
 //
 // Use from the user-interface thread only.
 
-#ifndef TABLOQUILL_APP_SETTINGS_STORE_H_
-#define TABLOQUILL_APP_SETTINGS_STORE_H_
+#ifndef TABLOQUILL_SHELL_SETTINGS_STORE_H_
+#define TABLOQUILL_SHELL_SETTINGS_STORE_H_
 
 #include <QString>
 #include <QVariant>
 #include <memory>
 
-#include "app/secret_store.h"
+#include "shell/secret_store.h"
 
 class QSettings;
 
@@ -72,4 +72,4 @@ class SettingsStore {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_SETTINGS_STORE_H_
+#endif  // TABLOQUILL_SHELL_SETTINGS_STORE_H_

@@ -3,8 +3,8 @@
 // A window's pointer setting (0 arrow, 11 hourglass, 99 the window's own image) and the
 // hover handling that switches it between the hand over buttons and the arrow elsewhere.
 
-#ifndef TABLOQUILL_APP_POINTER_SETTING_H_
-#define TABLOQUILL_APP_POINTER_SETTING_H_
+#ifndef TABLOQUILL_SHELL_POINTER_SETTING_H_
+#define TABLOQUILL_SHELL_POINTER_SETTING_H_
 
 #include <QCursor>
 #include <QHash>
@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/ui_host.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -64,4 +64,4 @@ class PointerSetting : public QObject, public PointerHost {
 
 }  // namespace tq
 
-#endif  // TABLOQUILL_APP_POINTER_SETTING_H_
+#endif  // TABLOQUILL_SHELL_POINTER_SETTING_H_
