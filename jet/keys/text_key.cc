@@ -23,10 +23,13 @@ constexpr uint8_t kCrazyOne = 0x02;
 constexpr uint8_t kCrazyTwo = 0x03;
 constexpr uint8_t kCrazySuffix[] = {0xFF, 0x02, 0x80, 0xFF, 0x80};
 constexpr uint8_t kCrazyUnprintSuffix = 0xFF;
-constexpr char16_t kSoftHyphen = 0x00AD;
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The circled katakana (U+32D0..U+32FE) have a measured weight that Access is reported not to
+// use, and no Access-written key settles theirs: no weight is known.
+bool IsCircledKatakana(char16_t u) { return u >= 0x32D0 && u <= 0x32FE; }
 
 const CollationTable& TableFor(TextCollation collation) {
   return collation == TextCollation::kGeneral ? CollationTable::General()
@@ -59,44 +62,54 @@ CharCodes CodesFor(const CollationTable& table, char16_t u) {
   return c;
 }
 
-// True when the character's position in later sections depends on it: it adds extra bytes,
-// modifies them, or writes an unprintable record.
-bool IsPositional(const CharCodes& c) {
-  switch (c.kind) {
-    case CharKind::kInternational:
-    case CharKind::kKana:
-      return c.extra_len > 0;
-    case CharKind::kUnprintable:
-    case CharKind::kExtraModifier:
-    case CharKind::kSurrogate:
-      return true;
-    default:
-      return false;
+// How many sort elements a character's inline bytes hold. Characters that sort as several
+// letters (ß = "ss", Æ = "ae", Œ, Þ, Ĳ, ligatures) hold more than one; while the diacritic
+// section is still empty, later sections count their positions in these elements.
+class ElementCounter {
+ public:
+  explicit ElementCounter(TextCollation collation) : collation_(collation) {
+    const CollationTable& table = TableFor(collation);
+    if (collation == TextCollation::kGeneralLegacy) {
+      // General legacy mixes one-byte weights (letters, digits, common punctuation) with
+      // two-byte ones whose first byte is never a weight of its own; the one-byte weights
+      // are exactly those some character has as its whole inline part.
+      for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+        const CharCodes c = table.Lookup(static_cast<char16_t>(u));
+        if (c.inline_len == 1) single_byte_weight_[c.inline_bytes[0]] = true;
+      }
+    }
+    for (uint32_t u = 0; u < 256; ++u) {
+      direct_[u] = static_cast<uint8_t>(Count(table.Lookup(static_cast<char16_t>(u))));
+    }
   }
-}
 
-// Characters that sort as two or more letters (ß = "ss", Æ = "ae", ligatures). Access counts
-// each letter as a position in the later sections while the measured tables count one.
-bool IsMultiWeight(const CharCodes& c, TextCollation collation) {
-  if (c.inline_len < 2) return false;
-  if (collation == TextCollation::kGeneral) {
-    // Two-byte weights; Han ideographs use one four-byte weight starting FD.
-    return c.inline_len >= 4 && c.inline_bytes[0] != 0xFD;
+  static const ElementCounter& For(TextCollation collation) {
+    static const ElementCounter legacy(TextCollation::kGeneralLegacy);
+    static const ElementCounter general(TextCollation::kGeneral);
+    return collation == TextCollation::kGeneral ? general : legacy;
   }
-  // General legacy weights are mostly one byte; a multi-letter expansion is a string of the
-  // single-byte letter and digit weights (0x36..0x78 in this table).
-  static const bool* letter_weight = [] {
-    static bool set[256] = {};
-    const CollationTable& t = CollationTable::GeneralLegacy();
-    for (char16_t ch = u'0'; ch <= u'9'; ++ch) set[t.Lookup(ch).inline_bytes[0]] = true;
-    for (char16_t ch = u'A'; ch <= u'Z'; ++ch) set[t.Lookup(ch).inline_bytes[0]] = true;
-    return set;
-  }();
-  for (uint8_t i = 0; i < c.inline_len; ++i) {
-    if (!letter_weight[c.inline_bytes[i]]) return false;
+
+  std::size_t Direct(char16_t unit) const { return direct_[unit]; }
+
+  std::size_t Count(const CharCodes& c) const {
+    std::size_t elements = 0;
+    for (std::size_t i = 0; i < c.inline_len; i += WidthAt(c, i)) ++elements;
+    return elements;
   }
-  return true;
-}
+
+ private:
+  std::size_t WidthAt(const CharCodes& c, std::size_t i) const {
+    if (collation_ == TextCollation::kGeneral) {
+      // Two-byte (script, weight) pairs; Han ideographs take one four-byte weight led by FD.
+      return c.inline_bytes[i] == 0xFD ? 4 : 2;
+    }
+    return single_byte_weight_[c.inline_bytes[i]] ? 1 : 2;
+  }
+
+  TextCollation collation_;
+  bool single_byte_weight_[256] = {};
+  uint8_t direct_[256] = {};
+};
 
 void Invert(std::vector<uint8_t>* out, std::size_t from) {
   for (std::size_t i = from; i < out->size(); ++i) (*out)[i] = static_cast<uint8_t>(~(*out)[i]);
@@ -121,25 +134,17 @@ std::string TextKeyCheck::Describe() const {
                     "sort order",
                     static_cast<unsigned>(character), unit_index + 1);
       return buf;
-    case TextKeyProblem::kUncertainKey:
-      std::snprintf(buf, sizeof buf,
-                    "character U+%04X at position %zu would give an index key that may not "
-                    "match Access's",
-                    static_cast<unsigned>(character), unit_index + 1);
-      return buf;
   }
   return "unknown text key problem";
 }
 
 TextKeyCheck CheckTextKey(std::u16string_view text, TextCollation collation) {
-  const CollationTable& table = TableFor(collation);
   std::u16string_view s = IndexedText(text);
   TextKeyCheck check;
-  bool seen_multi_weight = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char16_t u = s[i];
-    auto report = [&](TextKeyProblem p, char32_t ch) {
-      check.problem = p;
+    auto report = [&](char32_t ch) {
+      check.problem = TextKeyProblem::kUnsupportedCharacter;
       check.unit_index = i;
       check.character = ch;
       return check;
@@ -148,21 +153,12 @@ TextKeyCheck CheckTextKey(std::u16string_view text, TextCollation collation) {
       bool paired = IsHighSurrogate(u) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]);
       if (!paired || collation == TextCollation::kGeneralLegacy) {
         char32_t cp = paired ? 0x10000 + ((u - 0xD800u) << 10) + (s[i + 1] - 0xDC00u) : u;
-        return report(TextKeyProblem::kUnsupportedCharacter, cp);
-      }
-      if (seen_multi_weight) {
-        return report(TextKeyProblem::kUncertainKey,
-                      0x10000 + ((u - 0xD800u) << 10) + (s[i + 1] - 0xDC00u));
+        return report(cp);
       }
       ++i;  // the low half is keyed by the same rule
       continue;
     }
-    if (u == kSoftHyphen || (u >= 0x32D0 && u <= 0x32FE)) {
-      return report(TextKeyProblem::kUncertainKey, u);
-    }
-    CharCodes c = table.Lookup(u);
-    if (seen_multi_weight && IsPositional(c)) return report(TextKeyProblem::kUncertainKey, u);
-    if (IsMultiWeight(c, collation)) seen_multi_weight = true;
+    if (IsCircledKatakana(u)) return report(u);
   }
   return check;
 }
@@ -170,6 +166,7 @@ TextKeyCheck CheckTextKey(std::u16string_view text, TextCollation collation) {
 void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, bool ascending,
                             std::vector<uint8_t>* out) {
   const CollationTable& table = TableFor(collation);
+  const ElementCounter& elements = ElementCounter::For(collation);
   std::u16string_view s = IndexedText(text);
 
   out->push_back(ascending ? 0x7F : 0x80);
@@ -181,7 +178,10 @@ void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, b
   bool unprint_prefix = false;   // extra begins with a modifier byte that is not a position
   std::vector<uint8_t> unprint;  // the unprintable section
   std::vector<uint8_t> crazy;    // two-bit kana codes
-  std::size_t position = 0;      // characters that wrote inline bytes so far
+  // The position the next character takes in the extra and unprintable sections. Until the
+  // extra section starts, each character that wrote inline bytes advances it by its number of
+  // sort elements; from then on by one, as the extra section keeps one byte per character.
+  std::size_t position = 0;
 
   for (char16_t u : s) {
     // Most characters of most text: inline bytes and nothing else.
@@ -190,14 +190,13 @@ void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, b
         (d->kind == CharKind::kSimple ||
          (d->kind == CharKind::kInternational && d->extra_len == 0))) {
       for (uint8_t k = 0; k < d->inline_len; ++k) out->push_back(d->inline_bytes[k]);
-      ++position;
+      position += extra_started ? 1 : elements.Direct(u);
       continue;
     }
     CharCodes c = CodesFor(table, u);
     const std::size_t here = position;
     if (c.inline_len > 0) {
       out->insert(out->end(), c.inline_bytes, c.inline_bytes + c.inline_len);
-      ++position;
     }
     switch (c.kind) {
       case CharKind::kSimple:
@@ -237,6 +236,8 @@ void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, b
       }
     }
     if (c.kind == CharKind::kKana) crazy.push_back(c.crazy_flag_one ? kCrazyOne : kCrazyTwo);
+    // A character that starts the extra section holds one byte of it, whatever it expands to.
+    if (c.inline_len > 0) position += extra_started ? 1 : elements.Count(c);
   }
 
   out->push_back(kEndText);

@@ -5,8 +5,8 @@
 // accents, apostrophes/hyphens and kana marks into trailing sections, as Access does.
 //
 // Only the first 255 code units of a value are indexed, and trailing spaces are dropped.
-// Some characters cannot be keyed with certainty; CheckTextKey reports them so the caller can
-// refuse the value (a wrong key makes a row unreachable through the index in Access).
+// A few characters have no known weight; CheckTextKey reports them so the caller can refuse
+// the value (a wrong key makes a row unreachable through the index in Access).
 
 #ifndef TABLOQUILL_JET_KEYS_TEXT_KEY_H_
 #define TABLOQUILL_JET_KEYS_TEXT_KEY_H_
@@ -34,11 +34,9 @@ std::u16string_view IndexedText(std::u16string_view text);
 
 enum class TextKeyProblem : uint8_t {
   kNone,
-  // No measured weight: an astral character in General legacy, or a lone surrogate.
+  // No known weight: an astral character in General legacy, a lone surrogate, or a circled
+  // katakana (whose measured weight Access is reported not to use).
   kUnsupportedCharacter,
-  // The measured tables and Access are known to disagree here (soft hyphen, circled
-  // katakana, an accent/apostrophe placed after a ligature such as "ß" or "Æ").
-  kUncertainKey,
 };
 
 struct TextKeyCheck {
@@ -62,8 +60,9 @@ inline bool CanEncodeTextExactly(std::u16string_view text, TextCollation collati
 Status AppendTextKey(std::u16string_view text, TextCollation collation, bool ascending,
                      std::vector<uint8_t>* out);
 
-// Same, without the check: the key as the measured tables give it. For tests and diagnostics;
-// never for writing.
+// Same, without the check: characters without a known weight are keyed as the measured tables
+// (or the surrogate formula) give them. For the checker, tests and diagnostics; never for
+// writing.
 void AppendTextKeyUnchecked(std::u16string_view text, TextCollation collation, bool ascending,
                             std::vector<uint8_t>* out);
 

@@ -377,7 +377,7 @@ TEST(CreateTable, RefusalsLeaveTheFileUnchanged) {
        StatusCode::kNotSupported},
       {"binary of 511", {"T", {{"x", ColumnType::kBinary, 511}}, {}}, StatusCode::kInvalidArgument},
       {"name the catalogue index cannot key",
-       {"soft\u00ADhyphen", {{"x"}}, {}},
+       {"circled \u32D0", {{"x"}}, {}},
        StatusCode::kInvalidArgument},
       {"astral character in General legacy",
        {"😀", {{"x"}}, {}},

@@ -17,10 +17,10 @@
 #include "../jet_write/write_test_util.h"
 #include "check_file.h"
 #include "core/undo_journal.h"
-#include "write/allocation_note.h"
 #include "index_walk.h"
 #include "insert_rows_util.h"
 #include "jet/table_writer.h"
+#include "write/allocation_note.h"
 
 namespace jet {
 namespace {
@@ -95,8 +95,8 @@ TEST_P(InsertRowsTest, UniqueTextIndexesStayRightAndDuplicatesAreRefused) {
         {"row0", "fresh", StatusCode::kConstraint},               // a row Access wrote
         {"brand new", "ПРИВЕТ, МИР 2", StatusCode::kConstraint},  // unique data, other case
         {std::nullopt, "fresh", StatusCode::kConstraint},         // primary key missing
-        // An accent after "ß": where Access puts it in the key is not known for certain.
-        {"brand new", "Grüße aus Köln", StatusCode::kInvalidArgument},
+        // A circled katakana: the weight Access gives it is not known.
+        {"brand new", "\u32D0 circled", StatusCode::kInvalidArgument},
     };
     for (const Refused& r : refused) {
       std::vector<std::optional<std::string>> texts(def.columns.size());

@@ -59,6 +59,12 @@ const Example kExamples[] = {
     {"\xC3\xA9", "7F 51 01 0E 00", "7F 0E 21 01 0E 00"},  // é
     {"", "7F 01 00", "7F 01 00"},
     {"DataAccessPages", "7F 4F 4A 6D 4A 4A 4D 4D 51 6B 6B 66 4A 55 51 6B 01 00", nullptr},
+    // An expanding "ß" counts two positions for the hyphen records after it (an Access-made
+    // General legacy file).
+    {"NuNuCa Nu\xC3\x9F-Nougat-Creme",
+     "7F 62 6F 62 6F 4D 4A 07 62 6F 6B 6B 62 64 6F 55 4A 6D 4D 69 51 60 51 01 01 01 01 80 33 06 82 "
+     "80 4B 06 82 00",
+     nullptr},
     // Emoji keyed by the surrogate rule (Access 2010 "General" file).
     {"a\xF0\x9F\x98\x80"
      "a",
@@ -108,7 +114,7 @@ struct CheckCase {
   std::size_t unit_index;
 };
 
-TEST(TextKeyTest, CheckReportsCharactersThatCannotBeKeyedExactly) {
+TEST(TextKeyTest, CheckRefusesOnlyCharactersWithoutKnownWeight) {
   const auto kLeg = TextCollation::kGeneralLegacy;
   const auto kGen = TextCollation::kGeneral;
   const CheckCase cases[] = {
@@ -119,16 +125,18 @@ TEST(TextKeyTest, CheckReportsCharactersThatCannotBeKeyedExactly) {
       {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", kGen, TextKeyProblem::kNone, 0},
       {"\xE6\x9D\xB1\xE4\xBA\xAC", kGen, TextKeyProblem::kNone, 0},  // 東京
       {"caf\xC3\xA9-bar", kGen, TextKeyProblem::kNone, 0},
-      // After a ligature, accents and apostrophes land at positions Access counts otherwise.
+      // Expanding characters before accents, hyphens and soft hyphens are keyed exactly.
       {"Stra\xC3\x9F"
        "e-Nord",
-       kLeg, TextKeyProblem::kUncertainKey, 6},
+       kLeg, TextKeyProblem::kNone, 0},
       {"\xC3\x86"
        "bl\xC3\xA9",
-       kGen, TextKeyProblem::kUncertainKey, 3},
+       kGen, TextKeyProblem::kNone, 0},
       {"soft\xC2\xAD"
        "hyphen",
-       kGen, TextKeyProblem::kUncertainKey, 4},
+       kGen, TextKeyProblem::kNone, 0},
+      // Circled katakana: the measured weight is not the one Access uses.
+      {"ab\xE3\x8B\x90", kGen, TextKeyProblem::kUnsupportedCharacter, 2},
       {"a\xF0\x9F\x98\x80", kLeg, TextKeyProblem::kUnsupportedCharacter, 1},
       {"a\xF0\x9F\x98\x80", kGen, TextKeyProblem::kNone, 0},
   };
@@ -275,14 +283,17 @@ std::vector<uint8_t> ExpectedSingle(const RefLine& r) {
   return k;
 }
 
-// The key of the character followed by "é" for characters with inline bytes: exposes extra
-// bytes that a one-character key trims away (a trailing 02 placeholder).
-std::vector<uint8_t> ExpectedWithAccent(const RefLine& r, const RefLine& e_acute) {
+// The key of the character between two "é" for characters with inline bytes: exposes extra
+// bytes that a one-character key trims away (a trailing 02 placeholder), and shows that once the
+// extra section has begun every character holds one byte of it, whatever it expands to.
+std::vector<uint8_t> ExpectedBetweenAccents(const RefLine& r, const RefLine& e_acute) {
   std::vector<uint8_t> k = {0x7F};
+  Append(&k, e_acute.inline_bytes);
   Append(&k, r.inline_bytes);
   Append(&k, e_acute.inline_bytes);
   k.push_back(0x01);
-  std::vector<uint8_t> extra = r.extra.empty() ? std::vector<uint8_t>{0x02} : r.extra;
+  std::vector<uint8_t> extra = e_acute.extra;
+  Append(&extra, r.extra.empty() ? std::vector<uint8_t>{0x02} : r.extra);
   Append(&extra, e_acute.extra);
   Append(&k, TrimExtra(extra));
   if (r.kind == 'Z') {
@@ -312,8 +323,8 @@ void CheckEveryCharacter(const std::string& base, const std::string& ext, TextCo
     bool ok = got == want;
     if ((r.kind == 'S' || r.kind == 'I' || r.kind == 'Z') && cp != 0x20) {
       std::vector<uint8_t> got2;
-      AppendTextKeyUnchecked(text + u"\u00E9", c, true, &got2);
-      ok = ok && got2 == ExpectedWithAccent(r, e_acute);
+      AppendTextKeyUnchecked(u"\u00E9" + text + u"\u00E9", c, true, &got2);
+      ok = ok && got2 == ExpectedBetweenAccents(r, e_acute);
     }
     if (!ok && ++failures <= 10) {
       ADD_FAILURE() << "U+" << std::hex << cp << " (" << lines[cp] << "): got " << ToHex(got)

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "round_trip.h"
 #include "write_test_util.h"
 
@@ -50,8 +49,8 @@ TEST_P(RoundTripTest, RowsReadBackEverywhere) {
     ASSERT_OK(TableWriter::Open(db.get(), tc.table, &writer));
     const TableDef& def = writer->table();
     int64_t first = static_cast<int64_t>(def.last_autonumber) + 1;
-    // Primary-key columns cannot be Null; indexed text stays ASCII (the index keys of
-    // other characters are refused for now).
+    // Primary-key columns cannot be Null; indexed text gets a short text of its own, so unique
+    // indexes take every row whatever the column's size.
     std::vector<bool> key(def.columns.size()), indexed(def.columns.size());
     for (const IndexDef& index : def.indexes) {
       for (const IndexColumn& ic : def.real_indexes[index.real_index].columns) {
