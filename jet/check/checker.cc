@@ -760,7 +760,7 @@ class Checker {
       ++report_->indexes_key_checked;
       if (uncertain > 0) {
         report_->unchecked.push_back(name + ": " + std::to_string(uncertain) +
-                                     " key(s) of text the measured tables may not match exactly");
+                                     " key(s) of text holding a character without a known weight");
       }
     }
     return true;

@@ -23,7 +23,7 @@ struct KeySettings {
 
 enum class KeyOutcome : uint8_t {
   kExact,      // the key Access stores
-  kUncertain,  // computed, but the measured text tables and Access may disagree for this text
+  kUncertain,  // computed, but the text holds a character whose weight Access uses is unknown
   kUnknown,    // cannot be computed (sort order without a table, unindexable type)
 };
 

@@ -71,6 +71,10 @@ TEST_P(CorpusCheckTest, Holds) {
   EXPECT_GT(report.indexes, 3u);
   if (want["format"] != "Jet3") {
     EXPECT_GT(report.index_entries, 0u);
+    // Every text key of the General orders is compared with what the row gives.
+    for (const auto& note : report.unchecked) {
+      EXPECT_EQ(note.find("key(s) of text"), std::string::npos) << db_path << ": " << note;
+    }
   }
   for (const auto& t : want["tables"]) {
     // Only user tables are in the dump; their rows must all have been seen.
