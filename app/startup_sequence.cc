@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/form1.h"
 #include "shell/app_icon.h"
 #include "shell/app_title.h"
 #include "shell/appearance.h"
@@ -11,7 +12,6 @@
 #include "shell/program_folder.h"
 #include "shell/setting_keys.h"
 #include "shell/settings_store.h"
-#include "app/form1.h"
 
 namespace tq {
 namespace {
@@ -61,8 +61,11 @@ bool StartupSequence(Form1& form1, const StartupServices& services) {
     });
   }
   steps.Run(128, [&] {
+    // The box's change handler saves an opened database as the new saved path.
     form1.text1()->setText(
-        services.settings->getSetting(QLatin1String(setting_keys::kDatabase), QString()));
+        services.opened_database.isEmpty()
+            ? services.settings->getSetting(QLatin1String(setting_keys::kDatabase), QString())
+            : services.opened_database);
   });
   steps.Run(130, [&] {
     form1.text2()->setText(

@@ -5,6 +5,7 @@
 #ifndef TABLOQUILL_APP_STARTUP_SEQUENCE_H_
 #define TABLOQUILL_APP_STARTUP_SEQUENCE_H_
 
+#include <QString>
 #include <functional>
 
 #include "shell/ui_host.h"
@@ -19,6 +20,9 @@ struct StartupServices {
   MessageHost* messages = nullptr;
   // The data-provider check; it shows its own message. False ends the program.
   std::function<bool()> is_provider_available;
+  // A database the program was started with (a file manager's "Open with"); when given it
+  // takes the place of the saved path in the database box, as if typed there.
+  QString opened_database;
 };
 
 // Runs the steps in order, each reported at "Form1.Form_Load" with its marker when it fails

@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 
+#include "app/form1.h"
 #include "app/form2.h"
-#include "shell/program_folder.h"
 #include "app/startup_sequence.h"
 #include "db/access_module.h"
-#include "app/form1.h"
+#include "shell/program_folder.h"
 
 namespace tq {
 
@@ -84,8 +84,9 @@ Form2* WindowFlow::form2() {
   return form2_.get();
 }
 
-bool WindowFlow::Start() {
+bool WindowFlow::Start(const QString& opened_database) {
   StartupServices services;
+  services.opened_database = opened_database;
   services.settings = &settings_;
   services.messages = hosts_.messages;
   services.is_provider_available = data_.is_provider_available;

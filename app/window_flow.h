@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "shell/ui_host.h"
 #include "db/component.h"
 #include "filelist/url_opener.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -59,8 +59,9 @@ class WindowFlow {
   ~WindowFlow();
 
   // Runs the start-up sequence and shows the database window unless the sequence moved on to
-  // the import window. False when the program must end at once.
-  bool Start();
+  // the import window. A non-empty opened_database replaces the saved database path, as if
+  // typed into the database box. False when the program must end at once.
+  bool Start(const QString& opened_database = QString());
 
   Form1* form1() const { return form1_.get(); }
   // The import window, built and loaded the first time it is asked for.

@@ -11,6 +11,8 @@ APT_PACKAGES=(
   mdbtools
   fonts-liberation2  # Liberation Sans has Arial's metrics; the windows are laid out for Arial
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  # The Debian package and its test: cpack's dependency scan, the desktop's validators, man.
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()

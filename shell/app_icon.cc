@@ -6,12 +6,11 @@
 #include <QPixmap>
 
 namespace tq {
-namespace {
 
-QPixmap DrawIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
+QImage DrawApplicationIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
   const double unit = size / 16.0;
   const QRectF sheet(unit, 2 * unit, 14 * unit, 12 * unit);
   painter.fillRect(sheet, QColor(0xFF, 0xFF, 0xFF));
@@ -25,14 +24,13 @@ QPixmap DrawIcon(int size) {
   const double x = sheet.left() + 5 * unit;
   painter.drawLine(QPointF(x, sheet.top()), QPointF(x, sheet.bottom()));
   painter.drawRect(sheet);
-  return pixmap;
+  painter.end();
+  return image;
 }
-
-}  // namespace
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addPixmap(DrawIcon(size));
+  for (int size : {16, 32, 48}) icon.addPixmap(QPixmap::fromImage(DrawApplicationIcon(size)));
   return icon;
 }
 

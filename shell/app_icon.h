@@ -6,10 +6,14 @@
 #define TABLOQUILL_SHELL_APP_ICON_H_
 
 #include <QIcon>
+#include <QImage>
 
 namespace tq {
 
 QIcon ApplicationIcon();
+
+// The icon drawn at size x size pixels; the installed theme icons are drawn by this too.
+QImage DrawApplicationIcon(int size);
 
 }  // namespace tq
 

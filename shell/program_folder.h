@@ -9,9 +9,16 @@
 
 namespace tq {
 
-// The folder holding the program file, without a trailing separator. Resource paths are
-// formed by appending a name that starts with "/" ("/HAND-M.CUR", "/x/o.cjs").
+// The folder holding the program's files (cursor, drag icon, skin file, samples), without a
+// trailing separator. Resource paths are formed by appending a name that starts with "/"
+// ("/HAND-M.CUR", "/x/o.cjs"). See ResolveProgramFolder.
 QString ProgramFolder();
+
+// The program folder for a program file in executable_folder: the installed data folder (its
+// place relative to the installed programs is fixed when the build is configured) when that
+// exists, else executable_folder itself, as in the build tree where the files lie beside the
+// programs.
+QString ResolveProgramFolder(const QString& executable_folder);
 
 // Tests lay out their own program folder; an empty text goes back to the real one.
 void SetProgramFolderForTesting(const QString& folder);

@@ -7,21 +7,24 @@
 //   tq_scramble --store PATH...    also store it as "Snapshot" in the current user's settings
 //   tq_scramble --config DIR PATH... store it in the settings kept under DIR instead
 //   tq_scramble --decode VALUE     print the paths a scrambled value names, one per line
+//   tq_scramble --show             print the paths the current user's "Snapshot" names, as
+//                                  the program reads it (their own or the system-wide one)
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
 
+#include "filelist/samples.h"
 #include "shell/setting_keys.h"
 #include "shell/settings_store.h"
-#include "filelist/samples.h"
 
 namespace {
 
 int Usage() {
   QTextStream(stderr) << "usage: tq_scramble [--store | --config DIR] PATH...\n"
-                         "       tq_scramble --decode VALUE\n";
+                         "       tq_scramble --decode VALUE\n"
+                         "       tq_scramble --show\n";
   return 2;
 }
 
@@ -36,6 +39,16 @@ int main(int argc, char** argv) {
   if (!args.isEmpty() && args.first() == u"--decode") {
     if (args.size() != 2) return Usage();
     const QStringList paths = tq::DescrambleText(args[1], key).split(u'|');
+    for (const QString& path : paths) out << path << '\n';
+    return 0;
+  }
+
+  if (!args.isEmpty() && args.first() == u"--show") {
+    if (args.size() != 1) return Usage();
+    const tq::SettingsStore settings;
+    const QString value =
+        settings.getSettingOrDefault(QString::fromLatin1(tq::setting_keys::kSnapshot));
+    const QStringList paths = tq::DescrambleText(value, key).split(u'|', Qt::SkipEmptyParts);
     for (const QString& path : paths) out << path << '\n';
     return 0;
   }

@@ -13,21 +13,21 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/app_title.h"
-#include "shell/appearance.h"
 #include "app/engine_data_access.h"
-#include "shell/error_report.h"
-#include "app/form2.h"
-#include "shell/form_layout.h"
-#include "shell/program_folder.h"
-#include "shell/qt_ui_host.h"
-#include "scripted_ui_host.h"
-#include "shell/settings_store.h"
-#include "app/window_flow.h"
 #include "app/form1.h"
+#include "app/form2.h"
+#include "app/window_flow.h"
 #include "jet/create.h"
 #include "options/help_messages.h"
 #include "options/import_options.h"
+#include "scripted_ui_host.h"
+#include "shell/app_title.h"
+#include "shell/appearance.h"
+#include "shell/error_report.h"
+#include "shell/form_layout.h"
+#include "shell/program_folder.h"
+#include "shell/qt_ui_host.h"
+#include "shell/settings_store.h"
 #include "tests/conformance/readers.h"
 
 using namespace tq;
@@ -147,6 +147,7 @@ class WindowsTest : public QObject {
   void savedDatabaseMovesOnToImportWindow();
   void savedDatabaseThatDoesNotOpenIsReported();
   void stalePathStaysSilently();
+  void openedDatabaseTakesThePlaceOfTheSavedOne();
   void providerCheckFailingEndsProgram();
   void backAndNextKeepChoices();
   void closingEitherWindowEndsProgram();
@@ -604,6 +605,59 @@ void WindowsTest::stalePathStaysSilently() {
   QCOMPARE(run.flow.form1()->text1()->text(), Program() + QStringLiteral("/gone.mdb"));
   QVERIFY(!run.flow.form2Loaded());
   QVERIFY(run.messages.shown.isEmpty());
+}
+
+void WindowsTest::openedDatabaseTakesThePlaceOfTheSavedOne() {
+  // Two real databases, each with one table: the saved one and the one the program is
+  // started with (a file manager's "Open with").
+  const auto make = [this](const QString& name, const char* table) {
+    const QString path = Program() + QLatin1Char('/') + name;
+    jet::NewDatabaseOptions create;
+    if (!jet::FormatForPath(path.toStdString(), &create.format).ok() ||
+        !jet::CreateDatabase(path.toStdString(), create).ok()) {
+      return QString();
+    }
+    jet::OpenOptions open;
+    open.read_only = false;
+    std::unique_ptr<jet::Database> db;
+    if (!jet::Database::Open(path.toStdString(), open, &db).ok() ||
+        !jet::CreateTable(db.get(), {table, {{"Name", jet::ColumnType::kText}}, {}}).ok()) {
+      return QString();
+    }
+    return path;
+  };
+  const QString saved = make(QStringLiteral("saved.mdb"), "Saved");
+  const QString opened = make(QStringLiteral("opened.accdb"), "Opened");
+  QVERIFY(!saved.isEmpty() && !opened.isEmpty());
+  const QString missing = Program() + QStringLiteral("/missing.mdb");
+
+  struct Case {
+    QString opened;
+    bool import_window;  // the path exists: "Next >" is pressed as for a saved path
+    QStringList tables;
+  };
+  const Case cases[] = {
+      {opened, true, {QStringLiteral("Opened")}},
+      {missing, false, {}},
+      {QString(), true, {QStringLiteral("Saved")}},  // no argument: the saved path
+  };
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  for (const Case& c : cases) {
+    {
+      SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
+      store.saveSetting(QStringLiteral("Database"), saved);
+    }
+    Run run(Config(), registry);
+    QVERIFY(run.flow.Start(c.opened));
+    const QString expected = c.opened.isEmpty() ? saved : c.opened;
+    QCOMPARE(run.flow.form1()->text1()->text(), expected);
+    // As if typed: the box's change handler keeps it for the next start.
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Database")), expected);
+    QCOMPARE(run.flow.form2Loaded(), c.import_window);
+    QCOMPARE(run.flow.form1()->isVisible(), !c.import_window);
+    if (c.import_window) QCOMPARE(Texts(run.flow.form2()->list1()), c.tables);
+    QVERIFY(run.messages.shown.isEmpty());
+  }
 }
 
 void WindowsTest::providerCheckFailingEndsProgram() {
