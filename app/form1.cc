@@ -6,13 +6,14 @@
 #include <QFocusEvent>
 #include <exception>
 
+#include "db/ado_error.h"
+#include "shell/app_title.h"
 #include "shell/appearance.h"
 #include "shell/error_report.h"
 #include "shell/form_layout.h"
 #include "shell/program_folder.h"
 #include "shell/setting_keys.h"
 #include "shell/settings_store.h"
-#include "db/ado_error.h"
 
 namespace tq {
 namespace {
@@ -35,6 +36,13 @@ T* Make(QWidget* parent, const char* name) {
 }
 
 }  // namespace
+
+QString NoDatabaseFileMessage(const QString& path) {
+  if (path.trimmed().isEmpty()) {
+    return QStringLiteral("No database file is named. Type its path or choose it with \"...\".");
+  }
+  return QStringLiteral("There is no file at\r\n%1\r\nCheck the path of the database.").arg(path);
+}
 
 FileOpenRequest DatabaseFileRequest() {
   FileOpenRequest request;
@@ -110,6 +118,7 @@ void Form1::BuildControls() {
     button->setFont(button_font);
     button->setAutoDefault(false);
   }
+  WidenControlsToTheirCaptions(this);
 
   // Tab order: Text1, the browse button, Text2, the sample button, "Next >".
   setTabOrder(text1_, push_button5_);
@@ -123,7 +132,6 @@ void Form1::BuildControls() {
   connect(push_button3_, &QPushButton::clicked, this, &Form1::PushButton3_Click);
   connect(push_button5_, &QPushButton::clicked, this, &Form1::PushButton5_Click);
   connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
-  connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
   text1_->installEventFilter(this);
   text2_->installEventFilter(this);
 }
@@ -149,12 +157,22 @@ void Form1::PushButton5_Click() {
 void Form1::PushButton3_Click() {
   const QString where = QLatin1String(kWindow) + QStringLiteral("PushButton3_Click");
   std::optional<QStringList> tables;
+  bool failed = false;
   try {
     if (services_.get_access_tables) tables = services_.get_access_tables(text1_->text());
   } catch (const std::exception& error) {
     ErrorReport(*services_.messages, Describe(error), where, 100);
+    failed = true;
   }
-  if (!tables.has_value()) return;  // no such file, or it did not open
+  if (failed) return;
+  if (!tables.has_value()) {
+    services_.messages->ShowMessage(NoDatabaseFileMessage(text1_->text()), ApplicationTitle(),
+                                    MessageIcon::kNone);
+    return;
+  }
+  // The database opened with this password: now it is worth keeping. A password the secret
+  // store does not take is simply not kept; the user types it again next time.
+  services_.settings->saveSetting(QLatin1String(setting_keys::kPassword), text2_->text());
   try {
     if (services_.add_tables_to_import_list) {
       services_.add_tables_to_import_list(text1_->text(), text2_->text());
@@ -172,10 +190,6 @@ void Form1::PushButton3_Click() {
 
 void Form1::Text1_Change() {
   services_.settings->saveSetting(QLatin1String(setting_keys::kDatabase), text1_->text());
-}
-
-void Form1::Text2_Change() {
-  services_.settings->saveSetting(QLatin1String(setting_keys::kPassword), text2_->text());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

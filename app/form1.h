@@ -72,7 +72,6 @@ class Form1 : public QWidget {
  private:
   void BuildControls();
   void Text1_Change();
-  void Text2_Change();
 
   Form1Services services_;
   QGroupBox* frame1_;
@@ -85,6 +84,9 @@ class Form1 : public QWidget {
   QPushButton* push_button3_;
   PointerSetting* pointer_;
 };
+
+// What "Next >" says when the database path names no file.
+QString NoDatabaseFileMessage(const QString& path);
 
 // The browse dialog's request: title, filter and flags of the database file dialog.
 FileOpenRequest DatabaseFileRequest();

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <exception>
 
+#include "filelist/add_files.h"
+#include "filelist/samples.h"
 #include "shell/app_icon.h"
 #include "shell/app_title.h"
 #include "shell/appearance.h"
@@ -13,8 +15,6 @@
 #include "shell/form_layout.h"
 #include "shell/program_folder.h"
 #include "shell/qt_ui_host.h"
-#include "filelist/add_files.h"
-#include "filelist/samples.h"
 
 namespace tq {
 namespace {
@@ -82,8 +82,8 @@ class Form2::RunServices : public FileListSource,
 
   // ProgressHost
   void Begin(int file_count) override { progress_->Begin(file_count); }
-  void Update(int file_index, int file_count, long long rows_done) override {
-    progress_->Update(file_index, file_count, rows_done);
+  void Update(int file_index, int file_count, long long rows_done, double file_share) override {
+    progress_->Update(file_index, file_count, rows_done, file_share);
   }
   bool CancelRequested() const override { return window_->ending_ || progress_->CancelRequested(); }
   void End() override { progress_->End(); }
@@ -133,6 +133,7 @@ void Form2::BuildControls() {
   buttons_[6] = panel_->pushButton6();
   buttons_[8] = panel_->pushButton8();
   buttons_[11] = panel_->pushButton11();
+  WidenControlsToTheirCaptions(this);
 
   ApplyDesignedWhite(this);
 

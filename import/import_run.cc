@@ -2,13 +2,15 @@
 
 #include "import/import_run.h"
 
-#include "shell/error_report.h"
+#include <algorithm>
+
 #include "import/column_names.h"
 #include "import/fundamental.h"
 #include "import/split_fields.h"
 #include "import/statement_feed.h"
 #include "import/statements.h"
 #include "import/text_lines.h"
+#include "shell/error_report.h"
 
 namespace tq {
 
@@ -39,7 +41,33 @@ struct ImportRun::FileState {
   long long rowFailures = 0;
   QString firstHiddenFailure;
   long long rowsStored = 0;
+  // Statements of this file sent so far, and how many its lines give: the share done.
+  long long rowsSent = 0;
+  long long rowsToSend = 0;
+  // The file was gone through to its end (or had nothing to send).
+  bool finished = false;
+  // Every statement of its lines was sent and stored.
+  bool allRowsStored = false;
+
+  double Share() const {
+    if (finished) return 1.0;
+    if (rowsToSend <= 0) return 0.0;
+    return static_cast<double>(rowsSent) / static_cast<double>(rowsToSend);
+  }
 };
+
+namespace {
+
+// The statements the lines from `first` on give: one per line that is not empty.
+long long NonEmptyLines(const TextLines& lines, qsizetype first) {
+  long long count = 0;
+  for (qsizetype i = std::max<qsizetype>(first, 0); i < lines.size(); ++i) {
+    if (!lines[i].isEmpty()) ++count;
+  }
+  return count;
+}
+
+}  // namespace
 
 ImportRun::ImportRun(ImportRunHost host) : host_(std::move(host)) {}
 
@@ -56,7 +84,8 @@ void ImportRun::MaybeYield() {
   if (sinceYield_.elapsed() < kYieldIntervalMs) return;
   // The progress shown moves with the rows, not only from file to file.
   if (host_.progress && current_ != nullptr) {
-    host_.progress->Update(current_->position, currentFileCount_, current_->rowsStored);
+    host_.progress->Update(current_->position, currentFileCount_, current_->rowsStored,
+                           current_->Share());
   }
   if (host_.yield) host_.yield->Yield();
   if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
@@ -117,6 +146,8 @@ ImportRunSummary ImportRun::Run() {
     file.separator = separator;
     skippedLast_ = false;
     RunFile(file, fileCount);
+    file.finished = !cancelRequested_;
+    if (!file.allRowsStored) ++summary_.filesIncomplete;
     if (skippedLast_) outcome = false;
     if (connection_ && connection_->State() != ado::kStateClosed) {
       try {
@@ -126,7 +157,9 @@ ImportRunSummary ImportRun::Run() {
     }
     host_.pointer->SetPointer(kPointerDefault);
     ++summary_.filesProcessed;
-    if (host_.progress) host_.progress->Update(position, fileCount, file.rowsStored);
+    if (host_.progress) {
+      host_.progress->Update(position, fileCount, file.rowsStored, file.Share());
+    }
   }
   if (host_.progress) host_.progress->End();
 
@@ -316,14 +349,19 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
                          qsizetype columnCount) {
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
   StatementFeed feed(f.lines, firstLine, f.separator, tableName, columnCount);
+  f.rowsSent = 0;
+  f.rowsToSend = NonEmptyLines(f.lines, firstLine);
   while (!cancelRequested_) {
     const std::string* statement = feed.Next();
     if (statement == nullptr) break;
+    ++f.rowsSent;
     try {
       connection_->ExecuteUtf8(*statement);
       ++f.rowsStored;
       ++summary_.rowsStored;
-      if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
+      if (everyRow) {
+        host_.progress->Update(f.position, currentFileCount_, f.rowsStored, f.Share());
+      }
     } catch (const ado::AdoError& e) {
       ++f.rowFailures;
       ++summary_.rowsFailed;
@@ -336,6 +374,7 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
     if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
     MaybeYield();
   }
+  f.allRowsStored = !cancelRequested_ && f.rowFailures == 0 && f.rowsStored == f.rowsToSend;
   if (f.rowFailures > kReportsPerFile) {
     Report(QStringLiteral("%1 more rows of %2 could not be stored. The first of them failed "
                           "with: %3")

@@ -18,10 +18,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/ui_host.h"
 #include "db/access_module.h"
 #include "db/component.h"
 #include "options/import_options_reader.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -68,6 +68,14 @@ struct ImportRunSummary {
   long long rowsStored = 0;
   long long rowsFailed = 0;
   int reports = 0;  // error reports shown
+  // Files of which not every data line was stored: skipped, unreadable, refused by the
+  // append check, or with rows the database did not take.
+  int filesIncomplete = 0;
+
+  // Every data line of every file is in the database, and nothing went wrong on the way.
+  bool everyLineStored() const {
+    return done && !cancelled && rowsFailed == 0 && reports == 0 && filesIncomplete == 0;
+  }
 };
 
 class ImportRun {

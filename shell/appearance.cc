@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QRadioButton>
 
+#include "shell/form_layout.h"
 #include "shell/program_folder.h"
 
 namespace tq {
@@ -23,17 +24,21 @@ bool IsRecoloured(const QWidget* control) {
          qobject_cast<const QLabel*>(control) != nullptr;
 }
 
-void SetBackground(QWidget* widget, const QColor& colour) {
+// Only the window paints its background itself. A control takes the colour into its palette
+// and lets what lies behind it show: inside a frame the style shades the area within the
+// frame's line, and a control that filled its own rectangle would sit on a patch of another
+// shade.
+void SetBackground(QWidget* widget, const QColor& colour, bool fill) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, colour);
   widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
+  widget->setAutoFillBackground(fill);
 }
 
 void Recolour(QWidget* window, const QColor& colour) {
-  SetBackground(window, colour);
+  SetBackground(window, colour, true);
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (IsRecoloured(control)) SetBackground(control, colour);
+    if (IsRecoloured(control)) SetBackground(control, colour, false);
   }
 }
 
@@ -58,6 +63,9 @@ bool ApplySkin(QWidget* window, QString* error) {
     return false;
   }
   window->setStyleSheet(QString::fromUtf8(skin.readAll()));
+  // A skin may change fonts and margins: captions must still show whole.
+  for (QWidget* control : window->findChildren<QWidget*>()) control->ensurePolished();
+  WidenControlsToTheirCaptions(window);
   return true;
 }
 

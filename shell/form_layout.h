@@ -24,6 +24,20 @@ void PlaceTwips(QWidget* control, int left, int top, int width, int height);
 // Arial, bold, at the given point size (9 for most controls, 11.25 for the named buttons).
 QFont ArialBold(double points);
 
+// The width a control needs to show its caption whole with its current font and style: the
+// text of a label, an option button or check box with its indicator, a push button with its
+// margins. 0 for a control without a caption.
+int CaptionWidthNeeded(const QWidget* control);
+
+// How wide a control may grow without covering the next control to its right (one that
+// shares some of its height) or leaving its parent's inner area.
+int RoomToTheRight(const QWidget* control);
+
+// The designed widths suit the fonts they were drawn with; other fonts and scale factors
+// may need more. Widens every control below `window` whose caption would be cut, as far as
+// its room allows; position, height and every other control stay as designed.
+void WidenControlsToTheirCaptions(QWidget* window);
+
 }  // namespace tq
 
 #endif  // TABLOQUILL_SHELL_FORM_LAYOUT_H_

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
+#include <cmath>
 
 namespace tq {
 
@@ -83,19 +85,24 @@ void QtProgressHost::Begin(int file_count) {
     dialog_->setAutoReset(false);
   }
   dialog_->reset();
-  dialog_->setRange(0, file_count);
+  dialog_->setRange(0, file_count * kStepsPerFile);
   dialog_->setValue(0);
   dialog_->setLabelText(QString());
   dialog_->show();
 }
 
-void QtProgressHost::Update(int file_index, int file_count, long long rows_done) {
+void QtProgressHost::Update(int file_index, int file_count, long long rows_done,
+                            double file_share) {
   if (dialog_ == nullptr) return;
   dialog_->setLabelText(QStringLiteral("File %1 of %2, %3 rows stored")
                             .arg(file_index)
                             .arg(file_count)
                             .arg(rows_done));
-  dialog_->setValue(qMax(0, file_index - 1));
+  // The files before this one are done; this one counts by its share.
+  const double share = std::clamp(file_share, 0.0, 1.0);
+  const int steps = qMax(0, file_index - 1) * kStepsPerFile +
+                    static_cast<int>(std::lround(share * kStepsPerFile));
+  dialog_->setValue(std::min(steps, dialog_->maximum()));
 }
 
 bool QtProgressHost::CancelRequested() const {

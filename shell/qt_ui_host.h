@@ -58,7 +58,10 @@ class QtProgressHost : public ProgressHost {
   explicit QtProgressHost(QWidget* owner) : owner_(owner) {}
   ~QtProgressHost() override;
   void Begin(int file_count) override;
-  void Update(int file_index, int file_count, long long rows_done) override;
+  void Update(int file_index, int file_count, long long rows_done, double file_share) override;
+
+  // Steps of the bar per file.
+  static constexpr int kStepsPerFile = 1000;
   bool CancelRequested() const override;
   void End() override;
 

@@ -40,10 +40,10 @@ QString TimeoutMessage() { return QStringLiteral("The secret store did not answe
 
 }  // namespace
 
-SecretStore::SecretStore(QString service, std::chrono::milliseconds timeout)
+KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeout)
     : service_(std::move(service)), timeout_(timeout) {}
 
-std::optional<QString> SecretStore::read(const QString& key) {
+std::optional<QString> KeychainSecretStore::read(const QString& key) {
   error_.clear();
   if (QCoreApplication::instance() == nullptr) {
     error_ = NoApplicationMessage();
@@ -63,7 +63,7 @@ std::optional<QString> SecretStore::read(const QString& key) {
   return std::nullopt;
 }
 
-bool SecretStore::write(const QString& key, const QString& secret) {
+bool KeychainSecretStore::write(const QString& key, const QString& secret) {
   error_.clear();
   if (QCoreApplication::instance() == nullptr) {
     error_ = NoApplicationMessage();

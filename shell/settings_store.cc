@@ -25,15 +25,18 @@ SettingsStore::SettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                             QString::fromLatin1(kOrganisation),
                                             QString::fromLatin1(kSection))),
-      secrets_(QString::fromLatin1(kSecretService)) {}
+      secrets_(std::make_unique<KeychainSecretStore>(QString::fromLatin1(kSecretService))) {}
 
 SettingsStore::SettingsStore(const QString& configFolder, const QString& secretService)
+    : SettingsStore(configFolder, std::make_unique<KeychainSecretStore>(secretService)) {}
+
+SettingsStore::SettingsStore(const QString& configFolder, std::unique_ptr<SecretStore> secrets)
     : settings_(std::make_unique<QSettings>(
           QDir(configFolder)
               .filePath(QStringLiteral("%1/%2.ini")
                             .arg(QLatin1StringView(kOrganisation), QLatin1StringView(kSection))),
           QSettings::IniFormat)),
-      secrets_(secretService) {}
+      secrets_(std::move(secrets)) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -47,8 +50,18 @@ QString SettingsStore::DefaultText(const QVariant& value) {
 
 QString SettingsStore::getSetting(const QString& key, const QVariant& defaultValue) const {
   if (IsPasswordKey(key)) {
-    std::optional<QString> secret = secrets_.read(key);
-    return secret ? *secret : DefaultText(defaultValue);
+    if (secrets_failed_) return DefaultText(defaultValue);
+    std::optional<QString> secret = secrets_->read(key);
+    if (secret) {
+      kept_password_ = secret;
+      return *secret;
+    }
+    if (secrets_->errorString().isEmpty()) {
+      kept_password_ = QString();  // no entry: the store holds no password
+    } else {
+      secrets_failed_ = true;
+    }
+    return DefaultText(defaultValue);
   }
   const QVariant stored = settings_->value(SectionPath(key));
   if (!stored.isValid()) return DefaultText(defaultValue);
@@ -66,8 +79,19 @@ QString SettingsStore::getSettingOrDefault(const QString& key) const {
 bool SettingsStore::saveSetting(const QString& key, const QString& value) {
   error_.clear();
   if (IsPasswordKey(key)) {
-    if (secrets_.write(key, value)) return true;
-    error_ = QStringLiteral("The password is not kept: %1").arg(secrets_.errorString());
+    if (secrets_failed_) {
+      error_ = QStringLiteral(
+          "The password is not kept: the secret store was not available earlier in this "
+          "session.");
+      return false;
+    }
+    if (kept_password_ == value) return true;
+    if (secrets_->write(key, value)) {
+      kept_password_ = value;
+      return true;
+    }
+    secrets_failed_ = true;
+    error_ = QStringLiteral("The password is not kept: %1").arg(secrets_->errorString());
     return false;
   }
   settings_->setValue(SectionPath(key), value);

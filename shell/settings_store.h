@@ -8,6 +8,10 @@
 // The values live in an INI file, except the database password ("Password"), which lives
 // in the platform's secret store only. Where no secret store is available the password is
 // not kept at all: it reads back as the default and no trace of it is written anywhere.
+// Once a read or write of the password fails (no secret store, a locked store whose prompt
+// was cancelled, a refusal, no answer in time), this object asks the secret store nothing
+// more, so the user meets no second prompt in the session. Saving the password the secret
+// store is known to hold already asks nothing either.
 //
 // Use from the user-interface thread only.
 
@@ -17,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "shell/secret_store.h"
 
@@ -37,6 +42,9 @@ class SettingsStore {
   // A store whose INI file is <configFolder>/Harrowfen/Tabloquill.ini and whose password
   // lives under `secretService`. Tests use this to stay away from the user's settings.
   SettingsStore(const QString& configFolder, const QString& secretService);
+
+  // The same, with the password kept in `secrets` (a stand-in in tests).
+  SettingsStore(const QString& configFolder, std::unique_ptr<SecretStore> secrets);
 
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -66,7 +74,11 @@ class SettingsStore {
 
  private:
   std::unique_ptr<QSettings> settings_;
-  mutable SecretStore secrets_;
+  std::unique_ptr<SecretStore> secrets_;
+  // Set once the secret store has failed; it is not asked again.
+  mutable bool secrets_failed_ = false;
+  // The password the secret store is known to hold (read from it or written to it).
+  mutable std::optional<QString> kept_password_;
   QString error_;
 };
 

@@ -60,8 +60,9 @@ class ProgressHost {
  public:
   virtual ~ProgressHost() = default;
   virtual void Begin(int file_count) = 0;
-  // file_index counts from 1; rows_done counts the rows stored for that file so far.
-  virtual void Update(int file_index, int file_count, long long rows_done) = 0;
+  // file_index counts from 1; rows_done counts the rows stored for that file so far;
+  // file_share is how much of that file is done, from 0 to 1 (its data lines gone through).
+  virtual void Update(int file_index, int file_count, long long rows_done, double file_share) = 0;
   virtual bool CancelRequested() const = 0;
   virtual void End() = 0;
   // True to hear of every row as soon as its statement has returned, not only now and

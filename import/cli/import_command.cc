@@ -10,6 +10,10 @@
 #include "import/batch_hosts.h"
 #include "import/import_run.h"
 
+#ifndef TQ_VERSION
+#define TQ_VERSION "unknown"
+#endif
+
 namespace tq {
 
 namespace {
@@ -44,7 +48,7 @@ class PrintedProgress : public ProgressHost {
  public:
   PrintedProgress(std::FILE* out, bool every_row) : out_(out), every_row_(every_row) {}
   void Begin(int) override {}
-  void Update(int file_index, int file_count, long long rows_done) override {
+  void Update(int file_index, int file_count, long long rows_done, double) override {
     std::fprintf(out_, "progress: file %d of %d, %lld rows stored\n", file_index, file_count,
                  rows_done);
     std::fflush(out_);
@@ -70,7 +74,12 @@ QString ImportCommandUsage() {
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
       "--password - reads the password from standard input.\n"
       "--progress prints the rows stored so far as the run goes; --progress-every-row prints\n"
-      "them after every row stored (slower; for callers that must know exactly what is stored).");
+      "them after every row stored (slower; for callers that must know exactly what is stored).\n"
+      "--help, -h prints this text; --version prints the version.\n"
+      "Exit status: 0 every data line of every file was stored; 1 nothing was imported (no\n"
+      "database, it did not open, no such table, the prefix names a listed table); 2 the\n"
+      "command line could not be followed; 3 the run finished but some lines were not stored\n"
+      "(rows refused, files skipped or unreadable).");
 }
 
 bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QString* error) {
@@ -81,7 +90,11 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     QString value;
-    if (onlyFiles || !a.startsWith(QStringLiteral("--"))) {
+    if (!onlyFiles && (a == QStringLiteral("--help") || a == QStringLiteral("-h"))) {
+      c.help = true;
+    } else if (!onlyFiles && a == QStringLiteral("--version")) {
+      c.version = true;
+    } else if (onlyFiles || !a.startsWith(QStringLiteral("--"))) {
       c.files.append(a);
     } else if (a == QStringLiteral("--")) {
       onlyFiles = true;
@@ -122,6 +135,10 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
       return false;
     }
   }
+  if (c.help || c.version) {
+    *command = std::move(c);  // nothing else is needed
+    return true;
+  }
   if (prefixGiven && fileNameGiven) {
     *error = QStringLiteral("--prefix and --filename-tables exclude each other");
     return false;
@@ -144,7 +161,15 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
   if (!ParseImportCommand(arguments, &command, &error)) {
     Print(err, QStringLiteral("tabloquill-import: ") + error);
     Print(err, ImportCommandUsage());
-    return 2;
+    return kExitUsage;
+  }
+  if (command.help) {
+    Print(out, ImportCommandUsage());
+    return kExitAllStored;
+  }
+  if (command.version) {
+    Print(out, QStringLiteral("tabloquill-import %1").arg(QLatin1String(TQ_VERSION)));
+    return kExitAllStored;
   }
 
   FixedDatabaseSelection selection;
@@ -159,18 +184,18 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
         access_module::GetAccessTables(registry, selection, selection.path);
     if (!names) {
       Print(err, QStringLiteral("tabloquill-import: no database at %1").arg(selection.path));
-      return 1;
+      return kExitNotStarted;
     }
     tables.items = *names;
   } catch (const ado::AdoError& e) {
     Print(err, QStringLiteral("tabloquill-import: %1").arg(e.description()));
-    return 1;
+    return kExitNotStarted;
   }
   if (command.options.mode == ImportMode::kAppendToExistingTable) {
     if (!tables.Select(command.options.appendTargetName)) {
       Print(err, QStringLiteral("tabloquill-import: the database has no table named %1")
                      .arg(command.options.appendTargetName));
-      return 1;
+      return kExitNotStarted;
     }
     command.options.appendTargetIndex = tables.selected;
     command.options.appendTargetName = tables.selectedText();
@@ -210,7 +235,10 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
                  .arg(summary.filesProcessed)
                  .arg(seconds, 0, 'f', 3)
                  .arg(rate, 0, 'f', 0));
-  return summary.done ? 0 : 1;
+  if (summary.everyLineStored()) return kExitAllStored;
+  // A run stopped by a precondition (the prefix names a listed table) imported nothing.
+  if (summary.filesProcessed == 0) return kExitNotStarted;
+  return kExitRowsNotStored;
 }
 
 }  // namespace tq

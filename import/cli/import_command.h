@@ -6,6 +6,7 @@
 //   tabloquill-import --db FILE [--password P] [--append TABLE] [--ignore-first-line]
 //                     [--separator comma|comma-space|TEXT] [--prefix TEXT | --filename-tables]
 //                     [--progress | --progress-every-row] FILE...
+//   tabloquill-import --help | -h | --version
 
 #ifndef TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
 #define TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
@@ -19,6 +20,12 @@
 
 namespace tq {
 
+// Exit statuses of the command.
+inline constexpr int kExitAllStored = 0;      // every data line of every file was stored
+inline constexpr int kExitNotStarted = 1;     // no database, it did not open, no such table...
+inline constexpr int kExitUsage = 2;          // the command line could not be followed
+inline constexpr int kExitRowsNotStored = 3;  // the run finished, but not every line is stored
+
 struct ImportCommand {
   QString database;
   std::optional<QString> password;  // "-" means: read it from standard input
@@ -26,6 +33,8 @@ struct ImportCommand {
   QStringList files;
   bool progress = false;          // print the rows stored so far as the run goes
   bool progressEveryRow = false;  // ... after every row stored
+  bool help = false;              // print the usage and stop
+  bool version = false;           // print the version and stop
 };
 
 // Reads the arguments (without the program name). On a usage error returns false with a
@@ -36,8 +45,8 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
 QString ImportCommandUsage();
 
 // Runs the import: messages and the final figures go to `out`, errors before the run to
-// `err`; `in` supplies the password for "--password -". Returns the exit status: 0 when the
-// run ended with "Done.", 1 otherwise, 2 for a usage error.
+// `err`; `in` supplies the password for "--password -". Returns one of the exit statuses
+// above. --help and --version print to `out` and return kExitAllStored.
 int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace tq

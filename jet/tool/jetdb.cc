@@ -6,6 +6,7 @@
 //   jetdb sql [--password P] FILE STATEMENT...
 //   jetdb create [--password P] FILE
 //   jetdb check [--password P] [--after-crash] FILE
+//   jetdb --help | -h | --version
 
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,12 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+#ifndef TQ_VERSION
+#define TQ_VERSION "unknown"
+#endif
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
                "       jetdb sql [--password P] FILE STATEMENT...\n"
                "       jetdb create [--password P] FILE\n"
@@ -31,13 +36,28 @@ int Usage() {
                "  create make a new empty database: Jet 4 for .mdb, ACE for .accdb\n"
                "  check  check the file's structure: page kinds, usage maps, row counts, long\n"
                "         values, every index against its table; exit 0 when it holds, 2 with\n"
-               "         the first fault and its page when it does not\n");
+               "         the first fault and its page when it does not\n"
+               "       jetdb --help | -h    print this text\n"
+               "       jetdb --version      print the version\n");
+}
+
+// A command line that asks for nothing the tool can do: the usage on standard error.
+int Usage() {
+  PrintUsage(stderr);
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("jetdb %s\n", TQ_VERSION);
+    return 0;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "sql") == 0) {
     return jetdb::RunSqlCommand(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }

@@ -167,6 +167,78 @@ TEST_F(SettingsStoreTest, PasswordInTheIniFileIsIgnored) {
   EXPECT_NE(store->getSetting("Password"), "planted");
 }
 
+// A secret store that answers as told and counts what it is asked.
+class ScriptedSecretStore : public SecretStore {
+ public:
+  std::optional<QString> read(const QString&) override {
+    ++reads;
+    error_ = read_error;
+    return read_error.isEmpty() ? kept : std::nullopt;
+  }
+  bool write(const QString&, const QString& secret) override {
+    ++writes;
+    error_ = write_error;
+    if (!write_error.isEmpty()) return false;
+    kept = secret;
+    return true;
+  }
+  QString errorString() const override { return error_; }
+
+  QString read_error;   // empty: reads answer
+  QString write_error;  // empty: writes are taken
+  std::optional<QString> kept;
+  int reads = 0;
+  int writes = 0;
+
+ private:
+  QString error_;
+};
+
+TEST_F(SettingsStoreTest, SecretStoreThatFailedIsNotAskedAgain) {
+  const QString password = QStringLiteral("Password");
+  {
+    // Takes the first write; the same password again asks nothing.
+    auto owned = std::make_unique<ScriptedSecretStore>();
+    ScriptedSecretStore* secrets = owned.get();
+    SettingsStore store(dir_.path(), std::move(owned));
+    EXPECT_EQ(store.getSetting(password), "");  // no entry yet: not a failure
+    EXPECT_TRUE(store.saveSetting(password, "one"));
+    EXPECT_TRUE(store.saveSetting(password, "one"));
+    EXPECT_EQ(secrets->writes, 1);
+    EXPECT_TRUE(store.saveSetting(password, "two"));
+    EXPECT_EQ(secrets->writes, 2);
+    EXPECT_EQ(store.getSetting(password), "two");
+  }
+  {
+    // A refused write (a prompt cancelled): later reads and writes leave the store alone.
+    auto owned = std::make_unique<ScriptedSecretStore>();
+    ScriptedSecretStore* secrets = owned.get();
+    secrets->write_error = QStringLiteral("cancelled");
+    SettingsStore store(dir_.path(), std::move(owned));
+    EXPECT_FALSE(store.saveSetting(password, "one"));
+    EXPECT_TRUE(store.errorString().contains("cancelled"));
+    EXPECT_FALSE(store.saveSetting(password, "two"));
+    EXPECT_FALSE(store.errorString().isEmpty());
+    EXPECT_EQ(store.getSetting(password, "typed"), "typed");
+    EXPECT_EQ(secrets->writes, 1);
+    EXPECT_EQ(secrets->reads, 0);
+  }
+  {
+    // No store at all: the start-up read finds out, and nothing is asked after it.
+    auto owned = std::make_unique<ScriptedSecretStore>();
+    ScriptedSecretStore* secrets = owned.get();
+    secrets->read_error = QStringLiteral("no secret service");
+    SettingsStore store(dir_.path(), std::move(owned));
+    EXPECT_EQ(store.getSetting(password), "");
+    EXPECT_FALSE(store.saveSetting(password, "one"));
+    EXPECT_EQ(store.getSetting(password), "");
+    EXPECT_EQ(secrets->reads, 1);
+    EXPECT_EQ(secrets->writes, 0);
+  }
+  // None of it reached the settings file.
+  EXPECT_FALSE(EverythingUnder(dir_.path()).contains("one"));
+}
+
 // Runs only where the environment says whether a secret store is present (see
 // with_secret_service.sh and the CTest entries); a plain run skips it.
 class PasswordTest : public SettingsStoreTest {

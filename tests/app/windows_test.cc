@@ -4,14 +4,24 @@
 // host for message boxes and dialogs, and the real windows.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/engine_data_access.h"
 #include "app/form1.h"
@@ -68,6 +78,14 @@ struct Run {
              EngineDataAccess(registry, messages, [this] { return flow.form1(); }),
              [this] { ++ended; }) {}
 
+  // The real data access, with the password kept in `secrets`.
+  Run(const QString& config, std::unique_ptr<SecretStore> secrets,
+      const ado::ComponentRegistry& registry)
+      : settings(config, std::move(secrets)),
+        flow(settings, Hosts(),
+             EngineDataAccess(registry, messages, [this] { return flow.form1(); }),
+             [this] { ++ended; }) {}
+
   WindowHosts Hosts() {
     WindowHosts hosts;
     hosts.messages = &messages;
@@ -88,6 +106,40 @@ struct Run {
   SettingsStore settings;
   WindowFlow flow;
   int ended = 0;
+};
+
+// A secret store that counts what it is asked; it keeps what it takes, or refuses every
+// write (a locked store whose prompt was cancelled), or is not there at all.
+class CountingSecretStore : public SecretStore {
+ public:
+  enum class Kind { kTakes, kRefusesWrites, kAbsent };
+  explicit CountingSecretStore(Kind kind) : kind_(kind) {}
+
+  std::optional<QString> read(const QString&) override {
+    ++reads;
+    error_.clear();
+    if (kind_ == Kind::kAbsent) error_ = QStringLiteral("No secret store is running.");
+    return kind_ == Kind::kTakes ? kept : std::nullopt;
+  }
+  bool write(const QString&, const QString& secret) override {
+    ++writes;
+    error_.clear();
+    if (kind_ == Kind::kTakes) {
+      kept = secret;
+      return true;
+    }
+    error_ = QStringLiteral("The user cancelled the unlock prompt.");
+    return false;
+  }
+  QString errorString() const override { return error_; }
+
+  int reads = 0;
+  int writes = 0;
+  std::optional<QString> kept;
+
+ private:
+  Kind kind_;
+  QString error_;
 };
 
 QString SharedDir() {
@@ -160,6 +212,11 @@ class WindowsTest : public QObject {
   void databasesThatDoNotOpenWithTheEngine();
   void fileListButtonsAreWired();
   void passwordSessionLeavesNoTrace();
+  void secretStoreAskedOnlyAfterNextOpens_data();
+  void secretStoreAskedOnlyAfterNextOpens();
+  void everyCaptionShownWhole();
+  void captionsShareTheirFramesBackground();
+  void progressBarMovesWithinAFile();
 
  private:
   QString Config() const { return config_->path(); }
@@ -195,11 +252,13 @@ void WindowsTest::firstStartWithEmptyStore() {
   QCOMPARE(form1->windowTitle(), QStringLiteral("Tabloquill"));
   QVERIFY(!run.flow.form2Loaded());
   QVERIFY(run.messages.shown.isEmpty());
-  // "Next >" with an empty path does nothing and says nothing.
+  // "Next >" with an empty path stays, and says that no file is named.
   form1->pushButton3()->click();
   QVERIFY(form1->isVisible());
   QVERIFY(!run.flow.form2Loaded());
-  QVERIFY(run.messages.shown.isEmpty());
+  QCOMPARE(run.messages.shown.size(), 1);
+  QCOMPARE(run.messages.shown[0].text, NoDatabaseFileMessage(QString()));
+  QCOMPARE(run.messages.shown[0].icon, MessageIcon::kNone);
 }
 
 void WindowsTest::databaseWindowControls() {
@@ -224,8 +283,11 @@ void WindowsTest::databaseWindowControls() {
   for (const Expected& e : table) {
     auto* control = form1->findChild<QWidget*>(QLatin1String(e.name));
     QVERIFY2(control != nullptr, e.name);
-    QCOMPARE(control->geometry(),
-             TwipsRect(e.twips.x(), e.twips.y(), e.twips.width(), e.twips.height()));
+    // Placed as designed; a control may be wider where its caption needs it.
+    const QRect designed = TwipsRect(e.twips.x(), e.twips.y(), e.twips.width(), e.twips.height());
+    QCOMPARE(control->pos(), designed.topLeft());
+    QCOMPARE(control->height(), designed.height());
+    QVERIFY(control->width() >= designed.width());
     QCOMPARE(control->font().pointSizeF(), e.points);
     QVERIFY(control->font().bold());
     QCOMPARE(control->font().family(), QStringLiteral("Arial"));
@@ -297,6 +359,7 @@ void WindowsTest::databaseWindowHandlers() {
 
   // Entering a box selects its whole text.
   form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form1));
   form1->text2()->setFocus(Qt::TabFocusReason);
   form1->text1()->setFocus(Qt::MouseFocusReason);
   QCOMPARE(form1->text1()->selectedText(), form1->text1()->text());
@@ -332,8 +395,10 @@ void WindowsTest::importWindowDefaults() {
   QCOMPARE(form2->findChild<QRadioButton*>(QStringLiteral("Option2"))->text(),
            QStringLiteral("Append To Existing Table Using Text File"));
   QCOMPARE(form2->findChild<QGroupBox*>(QStringLiteral("Frame5"))->parentWidget(), panel->frame(2));
-  QCOMPARE(form2->findChild<QCheckBox*>(QStringLiteral("Check2"))->geometry(),
-           TwipsRect(240, 1590, 5220, 255));
+  const QRect check2 = form2->findChild<QCheckBox*>(QStringLiteral("Check2"))->geometry();
+  QCOMPARE(check2.topLeft(), TwipsRect(240, 1590, 5220, 255).topLeft());
+  QCOMPARE(check2.height(), TwipsRect(240, 1590, 5220, 255).height());
+  QVERIFY(check2.width() >= TwipsRect(240, 1590, 5220, 255).width());
   QCOMPARE(form2->listView1()->objectName(), QStringLiteral("ListView1"));
   QCOMPARE(form2->listView1()->model()->headerData(0, Qt::Horizontal).toString(),
            QStringLiteral("Text Files"));
@@ -595,16 +660,34 @@ void WindowsTest::savedDatabaseThatDoesNotOpenIsReported() {
 }
 
 void WindowsTest::stalePathStaysSilently() {
+  const QString gone = Program() + QStringLiteral("/gone.mdb");
   {
     SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
-    store.saveSetting(QStringLiteral("Database"), Program() + QStringLiteral("/gone.mdb"));
+    store.saveSetting(QStringLiteral("Database"), gone);
   }
-  Run run(Config());
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), registry);
   QVERIFY(run.flow.Start());
   QVERIFY(run.flow.form1()->isVisible());
-  QCOMPARE(run.flow.form1()->text1()->text(), Program() + QStringLiteral("/gone.mdb"));
+  QCOMPARE(run.flow.form1()->text1()->text(), gone);
   QVERIFY(!run.flow.form2Loaded());
-  QVERIFY(run.messages.shown.isEmpty());
+  QVERIFY(run.messages.shown.isEmpty());  // the start-up does not press "Next >" for it
+
+  // Pressed by the user, "Next >" says that no file is there and names the path, in a plain
+  // message box (no error report).
+  for (const QString& path : {gone, Program() + QStringLiteral("/no such folder/x.accdb")}) {
+    run.messages.shown.clear();
+    run.flow.form1()->text1()->setText(path);
+    run.flow.form1()->pushButton3()->click();
+    QVERIFY(run.flow.form1()->isVisible());
+    QVERIFY(!run.flow.form2Loaded());
+    QCOMPARE(run.messages.shown.size(), 1);
+    const ShownMessage& shown = run.messages.shown[0];
+    QCOMPARE(shown.icon, MessageIcon::kNone);
+    QCOMPARE(shown.title, ApplicationTitle());
+    QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
+    QVERIFY(!shown.text.contains(QStringLiteral("PushButton3_Click")));
+  }
 }
 
 void WindowsTest::openedDatabaseTakesThePlaceOfTheSavedOne() {
@@ -1091,6 +1174,206 @@ void WindowsTest::fileListButtonsAreWired() {
   QVERIFY(run.opener.opened.isEmpty());
 }
 
+// The secret store is asked for the password when "Next >" has opened the database with
+// it, once; typing asks nothing, and a store that failed once is left alone.
+void WindowsTest::secretStoreAskedOnlyAfterNextOpens_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("reads");   // at start-up
+  QTest::addColumn<int>("writes");  // after everything below
+  QTest::newRow("store takes it") << static_cast<int>(CountingSecretStore::Kind::kTakes) << 1 << 1;
+  QTest::newRow("store refuses") << static_cast<int>(CountingSecretStore::Kind::kRefusesWrites) << 1
+                                 << 1;
+  QTest::newRow("no store") << static_cast<int>(CountingSecretStore::Kind::kAbsent) << 1 << 0;
+}
+
+void WindowsTest::secretStoreAskedOnlyAfterNextOpens() {
+  QFETCH(int, kind);
+  QFETCH(int, reads);
+  QFETCH(int, writes);
+  const QString password = QStringLiteral("Kestrel-9");
+  const QString database = Program() + QStringLiteral("/locked.mdb");
+  {
+    jet::NewDatabaseOptions options;
+    QVERIFY(jet::FormatForPath(database.toStdString(), &options.format).ok());
+    options.password = password.toStdString();
+    QVERIFY(jet::CreateDatabase(database.toStdString(), options).ok());
+  }
+  auto owned = std::make_unique<CountingSecretStore>(static_cast<CountingSecretStore::Kind>(kind));
+  CountingSecretStore* store = owned.get();
+  const ado::ComponentRegistry registry = ado::ComponentRegistry::WithStandardClasses();
+  Run run(Config(), std::move(owned), registry);
+  QVERIFY(run.flow.Start());
+  QCOMPARE(store->reads, reads);
+  Form1* form1 = run.flow.form1();
+  QTest::keyClicks(form1->text1(), database);
+
+  // A wrong password first: typing it and a "Next >" that does not open ask nothing.
+  QTest::keyClicks(form1->text2(), QStringLiteral("wrong"));
+  form1->pushButton3()->click();
+  QVERIFY(!run.flow.form2Loaded());
+  QCOMPARE(run.messages.shown.size(), 1);  // the engine's refusal, reported
+  QCOMPARE(store->writes, 0);
+  form1->text2()->clear();
+  QTest::keyClicks(form1->text2(), password);
+  QCOMPARE(store->writes, 0);
+
+  // "Next >" opens the database: one request (none when there is no store).
+  form1->pushButton3()->click();
+  QVERIFY(run.flow.form2Loaded() && run.flow.form2()->isVisible());
+  QCOMPARE(store->writes, writes);
+
+  // Back and "Next >" again, twice: a store that took the password holds it already, and a
+  // store that refused it is not asked again.
+  for (int again = 0; again < 2; ++again) {
+    run.flow.form2()->pushButton(5)->click();
+    QVERIFY(form1->isVisible());
+    form1->pushButton3()->click();
+    QVERIFY(run.flow.form2()->isVisible());
+  }
+  QCOMPARE(store->writes, writes);
+  QCOMPARE(store->reads, reads);
+  if (static_cast<CountingSecretStore::Kind>(kind) == CountingSecretStore::Kind::kTakes) {
+    QCOMPARE(store->kept, std::optional<QString>(password));
+  }
+  QCOMPARE(run.messages.shown.size(), 1);  // the store's failures are not the user's concern
+}
+
+namespace {
+
+// Every control of `window` that shows a caption, with the caption.
+QList<QPair<QWidget*, QString>> Captions(QWidget* window) {
+  QList<QPair<QWidget*, QString>> found;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (control->isWindow()) continue;
+    QString caption;
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) caption = frame->title();
+    if (auto* label = qobject_cast<QLabel*>(control)) caption = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) caption = button->text();
+    if (!caption.isEmpty()) found.append({control, caption});
+  }
+  return found;
+}
+
+// How wide a control must be to show its caption, from the text's own advance and the
+// style's parts around it; a description of what does not fit, or an empty text.
+QString CaptionCut(QWidget* control, const QString& caption) {
+  const QFontMetrics metrics(control->font());
+  const QStyle* style = control->style();
+  const int text = metrics.horizontalAdvance(caption);
+  int needed = text;
+  int available = control->width();
+  if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = caption;
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    needed = label.left() + text;
+  } else if (qobject_cast<QRadioButton*>(control) != nullptr) {
+    needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
+              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control);
+  } else if (qobject_cast<QCheckBox*>(control) != nullptr) {
+    needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
+              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
+  } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+    needed += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    available = label->contentsRect().width() - 2 * label->margin();
+  }
+  const int height = metrics.height();
+  if (needed <= available && height <= control->height()) return QString();
+  return QStringLiteral("%1 \"%2\": needs %3 x %4 px, has %5 x %6")
+      .arg(control->objectName(), caption)
+      .arg(needed)
+      .arg(height)
+      .arg(available)
+      .arg(control->height());
+}
+
+}  // namespace
+
+// Run at the default scale and again with QT_SCALE_FACTOR=1.5 (see the CTest entries).
+void WindowsTest::everyCaptionShownWhole() {
+  Run run(Config());
+  QVERIFY(run.flow.Start());
+  Form2* form2 = run.flow.form2();
+  QStringList cut;
+  int measured = 0;
+  for (QWidget* window : {static_cast<QWidget*>(run.flow.form1()), static_cast<QWidget*>(form2)}) {
+    for (const auto& [control, caption] : Captions(window)) {
+      ++measured;
+      const QString why = CaptionCut(control, caption);
+      if (!why.isEmpty()) cut.append(why);
+      // Still where it was designed, as high as designed, and inside its parent.
+      QVERIFY(control->x() >= 0 && control->y() >= 0);
+      QVERIFY2(control->geometry().right() <= control->parentWidget()->width(),
+               qPrintable(control->objectName()));
+    }
+  }
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+  QVERIFY(measured >= 30);
+  std::printf("%d captions whole at scale %s\n", measured,
+              qgetenv("QT_SCALE_FACTOR").isEmpty() ? "1" : qgetenv("QT_SCALE_FACTOR").constData());
+
+  // Widening never moves a control, changes its height or lets it run into its neighbour.
+  OptionPanel* panel = form2->panel();
+  const QRect option3 = TwipsRect(240, 300, 5175, 255);
+  QCOMPARE(panel->option(3)->pos(), option3.topLeft());
+  QCOMPARE(panel->option(3)->height(), option3.height());
+  QVERIFY(panel->option(8)->geometry().right() < panel->text2()->x());
+  QVERIFY(run.flow.form1()->lblPassword()->geometry().right() < run.flow.form1()->text2()->x());
+}
+
+// Option buttons, check boxes and labels show their frame's own background behind their
+// captions: no patch of another shade around the text.
+void WindowsTest::captionsShareTheirFramesBackground() {
+  Run run(Config());
+  QVERIFY(run.flow.Start());
+  Form2* form2 = run.flow.form2();
+  form2->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form2));
+  const QImage shot = form2->grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  OptionPanel* panel = form2->panel();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{panel->option(3), panel->option(5), panel->option(8),
+                                       panel->label1(), panel->check2()}) {
+    // A point just right of the caption's end inside the control, and one just outside it
+    // in the same frame, must be the same colour.
+    const QRect box(control->mapTo(form2, QPoint(0, 0)), control->size());
+    const QPoint inside(box.right() - 1, box.center().y());
+    const QPoint outside(box.right() + 3, box.center().y());
+    const QColor in = shot.pixelColor((QPointF(inside) * ratio).toPoint());
+    const QColor out = shot.pixelColor((QPointF(outside) * ratio).toPoint());
+    QVERIFY2(in == out, qPrintable(QStringLiteral("%1: %2 inside, %3 beside")
+                                       .arg(control->objectName(), in.name(), out.name())));
+  }
+}
+
+// The progress box's bar counts within a file, not only from one file to the next.
+void WindowsTest::progressBarMovesWithinAFile() {
+  auto* owner = new QWidget;
+  owner->show();
+  QtProgressHost progress(owner);
+  progress.Begin(2);
+  auto* dialog = owner->findChild<QProgressDialog*>();
+  QVERIFY(dialog != nullptr);
+  QCOMPARE(dialog->value(), 0);
+  progress.Update(1, 2, 500, 0.25);
+  const int quarter = dialog->value();
+  QVERIFY(quarter > 0);
+  QCOMPARE(dialog->maximum(), 8 * quarter);  // a quarter of the first of two files
+  QVERIFY(dialog->labelText().contains(QStringLiteral("File 1 of 2, 500 rows stored")));
+  progress.Update(1, 2, 2000, 1.0);
+  QCOMPARE(dialog->value(), 4 * quarter);
+  progress.Update(2, 2, 10, 0.5);
+  QCOMPARE(dialog->value(), 6 * quarter);
+  QVERIFY(dialog->labelText().contains(QStringLiteral("File 2 of 2, 10 rows stored")));
+  progress.End();
+  delete owner;
+}
+
 int main(int argc, char** argv) {
   // No session bus: the password has no secret store here and is simply not kept. Run
   // with TQ_SECRET_STORE=present (inside with_secret_service.sh) the private bus stays.
@@ -1152,13 +1435,17 @@ void WindowsTest::passwordSessionLeavesNoTrace() {
     Form1* form1 = run.flow.form1();
     QTest::keyClicks(form1->text1(), database);
     QTest::keyClicks(form1->text2(), password);
-    kept = run.settings.getSetting(QStringLiteral("Password")) == password;
-    if (qEnvironmentVariable("TQ_SECRET_STORE") == QStringLiteral("present")) {
-      QVERIFY2(kept, qPrintable(run.settings.errorString()));
-    }
     form1->pushButton3()->click();
     QVERIFY2(run.flow.form2Loaded() && run.flow.form2()->isVisible(),
              qPrintable(run.messages.shown.isEmpty() ? QString() : run.messages.shown.last().text));
+    // The database opened with it: now it is kept, where a secret store takes it.
+    {
+      SettingsStore next_look(Config(), QStringLiteral("Tabloquill windows test"));
+      kept = next_look.getSetting(QStringLiteral("Password")) == password;
+    }
+    if (qEnvironmentVariable("TQ_SECRET_STORE") == QStringLiteral("present")) {
+      QVERIFY2(kept, qPrintable(run.settings.errorString()));
+    }
     Form2* form2 = run.flow.form2();
     form2->fileList()->AppendAll({text});
     QTest::mouseClick(form2->pushButton(1), Qt::LeftButton);

@@ -3,6 +3,9 @@
 #include "import/import_run.h"
 
 #include <QStringEncoder>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "import/statements.h"
 #include "import_fixture.h"
@@ -63,9 +66,9 @@ TEST(StatementsTest, Utf8TextsAreTheEncodedTexts) {
     bytes.resize(encoder.appendToBuffer(bytes.data(), text) - bytes.data());
     return bytes.toStdString();
   };
-  const char16_t kAlphabet[] = {u'a',    u'Z',    u' ',    u'\'',   u'"',    u'\0',  0x00E9,
-                                0x00DF,  0x07FF,  0x0800,  0x4E2D,  0xFFFF,  0xD83D, 0xDE00,
-                                0xDBFF,  0xDC00,  0xDFFF,  0xD800};
+  const char16_t kAlphabet[] = {u'a',   u'Z',   u' ',   u'\'',  u'"',   u'\0',
+                                0x00E9, 0x00DF, 0x07FF, 0x0800, 0x4E2D, 0xFFFF,
+                                0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xDFFF, 0xD800};
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -166,6 +169,42 @@ TEST_F(ImportRunTest, AppendMismatchShowsTheMessageAndTheRunGoesOn) {
                 path + " was split by , and has 3 columns. The table Table1 has 9 columns.");
   EXPECT_EQ(s.finalMessage, "Done.");
   EXPECT_EQ(s.rowsStored, 0);
+  EXPECT_EQ(s.filesIncomplete, 1);  // its lines are not in the table
+  EXPECT_FALSE(s.everyLineStored());
+}
+
+// The progress tells how far the file in hand has come, by its lines sent, and the last
+// word on each file is that it is done.
+TEST_F(ImportRunTest, ProgressMovesWithinEachFile) {
+  database_.path = CopyCorpus("jackcess/V2000/queryTestV2000.mdb");
+  if (database_.path.isEmpty()) GTEST_SKIP() << "corpus absent";
+  QByteArray big;
+  for (int i = 0; i < 400; ++i)
+    big += "a" + QByteArray::number(i) + ", b, c\n" + (i % 7 ? "" : "\n");
+  files_.paths = {WriteText("big.txt", big), WriteText("small.txt", "x, y, z\n\n1, 2, 3\n")};
+  options_.options.mode = ImportMode::kAppendToExistingTable;
+  tables_.items = {"Table1"};
+  tables_.selected = 0;
+  progress_.every_row = true;
+  const ImportRunSummary s = RunImport();
+  EXPECT_EQ(s.finalMessage, "Done.");
+  EXPECT_TRUE(s.everyLineStored());
+  EXPECT_EQ(s.rowsStored, 402);
+
+  std::map<int, std::vector<double>> byFile;
+  for (const auto& [file, share] : progress_.shares) byFile[file].push_back(share);
+  ASSERT_EQ(byFile.size(), 2u);
+  for (const auto& [file, shares] : byFile) {
+    SCOPED_TRACE(file);
+    ASSERT_GE(shares.size(), 2u);
+    EXPECT_GT(shares.front(), 0.0);
+    EXPECT_LT(shares.front(), file == 1 ? 0.01 : 0.6);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 1.0);
+  }
+  // After 200 of the first file's 400 rows, half of it is done (its empty lines count for
+  // nothing).
+  EXPECT_NE(std::find(byFile[1].begin(), byFile[1].end(), 0.5), byFile[1].end());
 }
 
 }  // namespace

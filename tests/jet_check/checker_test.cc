@@ -459,10 +459,12 @@ TEST(DamageTest, UnknownSortOrderIsNotCheckedNotAFault) {
 
 // ---- jetdb check -------------------------------------------------------------------------
 
-int RunJetdb(const std::vector<std::string>& args, std::string* out) {
+// Runs jetdb; `out` gets its standard output, and its standard error too unless
+// `stdout_only`.
+int RunJetdb(const std::vector<std::string>& args, std::string* out, bool stdout_only = false) {
   std::string cmd = TQ_JETDB_PATH;
   for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " 2>&1";
+  cmd += stdout_only ? " 2>/dev/null" : " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return -1;
   char buf[512];
@@ -502,6 +504,21 @@ TEST(JetdbCheckTest, ExitCodes) {
       << out;
   EXPECT_EQ(RunJetdb({"check", "/nonexistent/x.mdb"}, &out), 1) << out;
   EXPECT_EQ(RunJetdb({"check"}, &out), 1) << out;
+}
+
+TEST(JetdbCommandLineTest, HelpAndVersionOnStandardOutput) {
+  std::string out;
+  for (const char* flag : {"--help", "-h"}) {
+    EXPECT_EQ(RunJetdb({flag}, &out, true), 0) << flag;
+    EXPECT_EQ(out.rfind("usage: jetdb", 0), 0u) << flag << ": " << out;
+    EXPECT_NE(out.find("jetdb check"), std::string::npos) << out;
+  }
+  EXPECT_EQ(RunJetdb({"--version"}, &out, true), 0);
+  EXPECT_EQ(out.rfind("jetdb ", 0), 0u) << out;
+  // A command line it cannot follow: usage on standard error only, and a failure status.
+  EXPECT_EQ(RunJetdb({"--bogus"}, &out, true), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunJetdb({}, &out, true), 1);
 }
 
 }  // namespace

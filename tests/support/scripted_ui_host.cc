@@ -30,9 +30,10 @@ QString ScriptedFileDialogHost::BrowseForFolder(const QString&, const QString& s
   return folder_answers.isEmpty() ? QString() : folder_answers.dequeue();
 }
 
-void ScriptedProgressHost::Update(int file_index, int, long long rows_done) {
+void ScriptedProgressHost::Update(int file_index, int, long long rows_done, double file_share) {
   last_file = file_index;
   last_rows = rows_done;
+  shares.append({file_index, file_share});
 }
 
 bool ScriptedProgressHost::CancelRequested() const {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <utility>
 
 #include "shell/ui_host.h"
 
@@ -73,16 +74,21 @@ class CountingYieldHost : public YieldHost {
 class ScriptedProgressHost : public ProgressHost {
  public:
   void Begin(int file_count) override { began_with = file_count; }
-  void Update(int file_index, int, long long rows_done) override;
+  void Update(int file_index, int, long long rows_done, double file_share) override;
   bool CancelRequested() const override;
   void End() override { ended = true; }
+  bool WantsEveryRow() const override { return every_row; }
 
   int began_with = -1;
   bool ended = false;
   // Cancel is requested once this many rows have been reported (negative: never).
   long long cancel_after_rows = -1;
+  // Hear of every row, not only at the yields.
+  bool every_row = false;
   long long last_rows = 0;
   int last_file = 0;
+  // Every update as (file, share of that file done), in order.
+  QList<std::pair<int, double>> shares;
 };
 
 }  // namespace tq
