@@ -43,7 +43,8 @@ for file in usr/bin/tabloquill usr/bin/tabloquill-import usr/bin/jetdb \
   "usr/share/mime/packages/$id.xml" \
   "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
   usr/share/man/man1/tabloquill.1.gz usr/share/man/man1/tabloquill-import.1.gz \
-  usr/share/man/man1/jetdb.1.gz etc/xdg/Harrowfen/Tabloquill.ini; do
+  usr/share/man/man1/jetdb.1.gz usr/share/doc/tabloquill/copyright \
+  etc/xdg/Harrowfen/Tabloquill.ini; do
   [ -s "$root/$file" ] || fail "missing or empty: /$file"
 done
 samples=$(ls "$share"/Samples/*.txt 2>/dev/null | wc -l)
