@@ -25,30 +25,33 @@ bool ReadDigits(QStringView value, qsizetype* i, int count, int* out) {
 }
 
 // yyyy-MM-dd, optionally followed by "T" or a space and HH:mm or HH:mm:ss.
-std::optional<QDateTime> ReadIsoDateTime(QStringView value) {
+bool ReadIsoDateTime(QStringView value, QDate* dateOut, QTime* timeOut) {
   qsizetype i = 0;
   int year, month, day;
   if (!ReadDigits(value, &i, 4, &year) || i >= value.size() || value[i++] != u'-' ||
       !ReadDigits(value, &i, 2, &month) || i >= value.size() || value[i++] != u'-' ||
       !ReadDigits(value, &i, 2, &day)) {
-    return std::nullopt;
+    return false;
   }
   const QDate date(year, month, day);
-  if (!date.isValid()) return std::nullopt;
-  if (i == value.size()) return QDateTime(date, QTime(0, 0));
-  if (value[i] != u'T' && value[i] != u' ') return std::nullopt;
+  if (!date.isValid()) return false;
+  *dateOut = date;
+  *timeOut = QTime(0, 0);
+  if (i == value.size()) return true;
+  if (value[i] != u'T' && value[i] != u' ') return false;
   ++i;
   int hour, minute, second = 0;
   if (!ReadDigits(value, &i, 2, &hour) || i >= value.size() || value[i++] != u':' ||
       !ReadDigits(value, &i, 2, &minute)) {
-    return std::nullopt;
+    return false;
   }
   if (i < value.size() && (value[i++] != u':' || !ReadDigits(value, &i, 2, &second))) {
-    return std::nullopt;
+    return false;
   }
   const QTime time(hour, minute, second);
-  if (i != value.size() || !time.isValid()) return std::nullopt;
-  return QDateTime(date, time);
+  if (i != value.size() || !time.isValid()) return false;
+  *timeOut = time;
+  return true;
 }
 
 // A form as the locale writes it, and the same with a four-digit year when it has two.
@@ -150,15 +153,33 @@ bool ValueForms::IsYesNo(QStringView value) {
   return false;
 }
 
+bool ValueForms::IsIsoDateTime(QStringView value) {
+  QDate date;
+  QTime time;
+  return ReadIsoDateTime(value, &date, &time);
+}
+
+bool ValueForms::IsDateTime(QStringView value) const {
+  return IsIsoDateTime(value) || ReadLocaleDateTime(value).has_value();
+}
+
 std::optional<QDateTime> ValueForms::ReadDateTime(QStringView value) const {
+  QDate date;
+  QTime time;
+  if (ReadIsoDateTime(value, &date, &time)) return QDateTime(date, time, Qt::UTC);
+  return ReadLocaleDateTime(value);
+}
+
+std::optional<QDateTime> ValueForms::ReadLocaleDateTime(QStringView value) const {
   if (value.isEmpty() || value.size() > 40 || !IsDigit(value[0])) return std::nullopt;
-  if (std::optional<QDateTime> iso = ReadIsoDateTime(value)) return iso;
   const QString text = value.toString();
   auto read = [&](const QStringList& forms, bool withTime) -> std::optional<QDateTime> {
     for (const QString& form : forms) {
-      QDateTime read = withTime ? locale_.toDateTime(text, form)
-                                : QDateTime(locale_.toDate(text, form), QTime(0, 0));
-      if (!read.isValid()) continue;
+      const QDateTime local = withTime ? locale_.toDateTime(text, form)
+                                       : QDateTime(locale_.toDate(text, form), QTime(0, 0));
+      if (!local.isValid()) continue;
+      // Dates and times are stored as written, without a time zone.
+      QDateTime read(local.date(), local.time(), Qt::UTC);
       // A two-digit year means 1930 to 2029.
       if (!form.contains(QLatin1String("yyyy")) && read.date().year() < 1930) {
         read = read.addYears(100);
@@ -172,7 +193,7 @@ std::optional<QDateTime> ValueForms::ReadDateTime(QStringView value) const {
 }
 
 QString ValueForms::StatementText(ColumnType type, QStringView value) const {
-  if (type == ColumnType::kDateTime) {
+  if (type == ColumnType::kDateTime && !IsIsoDateTime(value)) {
     if (std::optional<QDateTime> when = ReadDateTime(value)) {
       return when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
@@ -199,7 +220,7 @@ void ColumnTypeDetector::Add(const QList<QStringView>& fields) {
     if (c.number && !ValueForms::IsNumber(value)) c.number = c.longInteger = false;
     if (c.longInteger && !ValueForms::IsLongInteger(value)) c.longInteger = false;
     if (c.yesNo && !ValueForms::IsYesNo(value)) c.yesNo = false;
-    if (c.dateTime && !forms_->ReadDateTime(value)) c.dateTime = false;
+    if (c.dateTime && !forms_->IsDateTime(value)) c.dateTime = false;
   }
 }
 

@@ -46,14 +46,20 @@ class ValueForms {
   static bool IsLongInteger(QStringView value);
   static bool IsNumber(QStringView value);
   static bool IsYesNo(QStringView value);
-  // The date and time written by `value`, or nothing.
+  // yyyy-MM-dd, optionally with "T" or a space and HH:mm or HH:mm:ss: the database reads
+  // it as it is.
+  static bool IsIsoDateTime(QStringView value);
+  bool IsDateTime(QStringView value) const;
+  // The date and time written by `value` (no time zone), or nothing.
   std::optional<QDateTime> ReadDateTime(QStringView value) const;
 
-  // The value as the statement gives it to a column of `type`: dates in ISO form
-  // ("2024-01-31 13:05:00"), anything else as written.
+  // The value as the statement gives it to a column of `type`: dates in the locale's form
+  // turned into ISO form ("2024-01-31 13:05:00"), anything else as written.
   QString StatementText(ColumnType type, QStringView value) const;
 
  private:
+  std::optional<QDateTime> ReadLocaleDateTime(QStringView value) const;
+
   QLocale locale_;
   // The locale's short date and date-and-time forms, each also with a four-digit year.
   QStringList dateForms_;

@@ -243,9 +243,13 @@ void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>
         o += 5;
         continue;
       }
-      converted = form.forms->StatementText(type, value);
       *o++ = '\'';
-      o = AppendQuotedUtf8(converted, true, o, form.keepDoubleQuotes);
+      if (type == ColumnType::kDateTime && !ValueForms::IsIsoDateTime(value)) {
+        converted = form.forms->StatementText(type, value);
+        o = AppendQuotedUtf8(converted, true, o, form.keepDoubleQuotes);
+      } else {
+        o = AppendQuotedUtf8(value, true, o, form.keepDoubleQuotes);  // read by the database
+      }
     } else {
       *o++ = '\'';
       o = AppendQuotedUtf8(value, true, o, form.keepDoubleQuotes);

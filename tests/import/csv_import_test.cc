@@ -274,9 +274,15 @@ TEST_F(CsvImportTest, DetectedColumnTypesAsTheReadersSeeThem) {
       {"Whole", {"1", "-20", "300"}, "LONG", {"1", "-20", "300"}},
       {"Decimal", {"1.5", "2", "-0.25"}, "DOUBLE", {"1.5", "2", "-0.25"}},
       {"Negative", {"-1", "-2", ""}, "LONG", {"-1", "-2", "<null>"}},
-      {"Day", {"2024-01-31", "1999-12-31", ""}, "SHORT_DATE_TIME", {}},
-      {"Moment", {"2024-01-31 13:05:00", "2024-02-29T08:00", "2024-03-01"}, "SHORT_DATE_TIME", {}},
-      {"Flag", {"True", "no", "YES"}, "BOOLEAN", {}},
+      {"Day",
+       {"2024-01-31", "1999-12-31", ""},
+       "SHORT_DATE_TIME",
+       {"2024-01-31 00:00:00", "1999-12-31 00:00:00", "<null>"}},
+      {"Moment",
+       {"2024-01-31 13:05:00", "2024-02-29T08:00", "2024-03-01"},
+       "SHORT_DATE_TIME",
+       {"2024-01-31 13:05:00", "2024-02-29 08:00:00", "2024-03-01 00:00:00"}},
+      {"Flag", {"True", "no", "YES"}, "BOOLEAN", {"true", "false", "true"}},
       {"Zip", {"00123", "02134", "123"}, "TEXT", {"00123", "02134", "123"}},
       {"Mixed", {"1", "abc", "2024-01-01"}, "TEXT", {"1", "abc", "2024-01-01"}},
       {"Story", {"short", longText, ""}, "MEMO", {"short", longText, ""}},
@@ -306,10 +312,8 @@ TEST_F(CsvImportTest, DetectedColumnTypesAsTheReadersSeeThem) {
   ASSERT_EQ(rows.size(), 3u);
   for (size_t k = 0; k < std::size(kTypeCases); ++k) {
     const auto& c = kTypeCases[k];
-    if (c.stored.empty()) continue;
     for (int row = 0; row < 3; ++row) EXPECT_EQ(rows[row][k], c.stored[row]) << c.column;
   }
-  EXPECT_EQ(rows[2][3], "<null>");  // an empty date is Null
 
   // The program gives the same types, and reads dates as the locale writes them.
   const QString programDatabase = NewDatabase(QStringLiteral("types.mdb"));
