@@ -35,7 +35,7 @@ constexpr ButtonPlace kButtons[] = {
     {10, "Load Sample/Example Files", 120, 3690, 3135, 450},
     {2, "Move Up", 3315, 3690, 2265, 450},
     {7, "Move Down", 5640, 3690, 2280, 450},
-    {1, "Start Importing", 120, 11520, 7800, 495},
+    {1, "Start Importing", 120, 11520 + OptionPanel::kCheck4RowTwips, 7800, 495},
 };
 
 }  // namespace
@@ -111,7 +111,7 @@ Form2::Form2(Form2Services services, QWidget* parent)
 Form2::~Form2() = default;
 
 void Form2::BuildControls() {
-  setFixedSize(TwipsToPixelsX(8040), TwipsToPixelsY(12135));
+  setFixedSize(TwipsToPixelsX(8040), TwipsToPixelsY(12135 + OptionPanel::kCheck4RowTwips));
 
   list_view1_ = new FileListView(this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));

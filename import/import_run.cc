@@ -19,6 +19,7 @@ namespace marker {
 constexpr int kCreateObjects = 100;
 constexpr int kOpenConnection = 146;
 constexpr int kOpenTextFile = 156;
+constexpr int kReadTextFile = 160;
 constexpr int kTakeLineZero = 168;
 constexpr int kCreateFromFirstLine = 234;
 constexpr int kRowFromFirstLine = 298;
@@ -34,7 +35,14 @@ struct ImportRun::FileState {
   ImportOptions options;
   QString separator;
   TextLines lines;
+  // With quoted fields: the whole decoded text, carriage returns kept (line breaks inside
+  // quotes are data), and line 0's fields as read from it.
+  bool quoted = false;
+  QString quotedText;
+  QStringList headerTexts;
   QList<QStringView> header;  // the fields of line 0
+  // The value forms of detected types, for the statements of this file.
+  std::unique_ptr<ValueForms> forms;
   qsizetype columnCount = 0;
   QString tableName;
   // Row failures of this file: the first few are reported at once, the rest summed up.
@@ -52,7 +60,7 @@ struct ImportRun::FileState {
   double Share() const {
     if (finished) return 1.0;
     if (rowsToSend <= 0) return 0.0;
-    return static_cast<double>(rowsSent) / static_cast<double>(rowsToSend);
+    return std::min(1.0, static_cast<double>(rowsSent) / static_cast<double>(rowsToSend));
   }
 };
 
@@ -104,6 +112,7 @@ ImportRunSummary ImportRun::Run() {
   cancelRequested_ = false;
   createdThisRun_.clear();
   createdColumnCounts_.clear();
+  createdColumnTypes_.clear();
   typedColumnNames_.clear();
   typedForFieldCount_ = -1;
   sinceYield_.start();
@@ -201,19 +210,7 @@ void ImportRun::RunFile(FileState& f, int fileCount) {
   }
 
   f.path = host_.files->path(f.position);
-  QString error;
-  if (!ReadTextLines(f.path, &f.lines, &error)) {
-    Report(error, marker::kOpenTextFile);
-    return;  // nothing can come from a file that cannot be read
-  }
-  if (f.lines.isEmpty()) {
-    Report(QStringLiteral("The file %1 is empty: it has no first line to take columns from, "
-                          "so nothing was imported from it.")
-               .arg(f.path),
-           marker::kTakeLineZero);
-    return;
-  }
-  SplitFields(f.lines[0], f.separator, &f.header);
+  if (!ReadFile(f)) return;
   f.columnCount = f.header.size();
   f.tableName = MakeTableName(f.path, f.position, f.options);
 
@@ -227,6 +224,75 @@ void ImportRun::RunFile(FileState& f, int fileCount) {
     case ImportMode::kNone:
       break;
   }
+}
+
+bool ImportRun::ReadFile(FileState& f) {
+  QString error;
+  f.quoted = f.options.quotedFields;
+  bool read = false;
+  if (f.quoted) {
+    TextEncoding encoding;
+    read = ReadDecodedText(f.path, &f.quotedText, &encoding, &error);
+  } else {
+    read = ReadTextLines(f.path, &f.lines, &error);
+  }
+  if (!read) {
+    Report(error, marker::kOpenTextFile);
+    return false;  // nothing can come from a file that cannot be read
+  }
+  const QString empty = QStringLiteral(
+                            "The file %1 is empty: it has no first line to take columns from, "
+                            "so nothing was imported from it.")
+                            .arg(f.path);
+  if (!f.quoted) {
+    if (f.lines.isEmpty()) {
+      Report(empty, marker::kTakeLineZero);
+      return false;
+    }
+    SplitFields(f.lines[0], f.separator, &f.header);
+    return true;
+  }
+  QuotedRecordReader reader(f.quotedText, f.separator);
+  QList<QStringView> fields;
+  if (!reader.Next(&fields)) {
+    if (reader.unclosed()) {
+      ReportUnclosedQuote(f, reader.unclosedLine());
+    } else {
+      Report(empty, marker::kTakeLineZero);
+    }
+    return false;
+  }
+  // Line 0's fields may live in the reader's scratch text: they are kept apart.
+  for (QStringView field : fields) f.headerTexts.append(field.toString());
+  for (const QString& field : f.headerTexts) f.header.append(field);
+  return true;
+}
+
+void ImportRun::ReportUnclosedQuote(const FileState& f, qsizetype line) {
+  Report(QStringLiteral("The file %1 ends inside a field that opens with a double quote on "
+                        "line %2 and is never closed. The records before it were imported; "
+                        "that record and the rest of the file were not.")
+             .arg(f.path)
+             .arg(line),
+         marker::kReadTextFile);
+}
+
+std::unique_ptr<RowSource> ImportRun::Rows(const FileState& f, qsizetype firstLine) const {
+  if (f.quoted) return std::make_unique<QuotedRows>(f.quotedText, firstLine, f.separator);
+  return std::make_unique<LineRows>(f.lines, firstLine, f.separator);
+}
+
+std::vector<ColumnType> ImportRun::DetectTypes(FileState& f, qsizetype firstLine,
+                                               qsizetype columnCount) {
+  if (!f.forms) f.forms = std::make_unique<ValueForms>();
+  ColumnTypeDetector detector(columnCount, f.forms.get());
+  const std::unique_ptr<RowSource> rows = Rows(f, firstLine);
+  QList<QStringView> fields;
+  while (!cancelRequested_ && rows->Next(&fields)) {
+    detector.Add(fields);
+    MaybeYield();
+  }
+  return detector.Types();
 }
 
 bool ImportRun::TableExistsInDatabase(const QString& name) {
@@ -265,7 +331,8 @@ void ImportRun::CreateTableForFile(FileState& f) {
 
   if (madeEarlierThisRun) {
     // A later file of the same name appends to the table the run made for the first one.
-    SendRows(f, f.tableName, firstDataLine, rowMarker, createdColumnCounts_.value(key));
+    SendRows(f, f.tableName, firstDataLine, rowMarker, createdColumnCounts_.value(key),
+             createdColumnTypes_.value(key));
     return;
   }
 
@@ -291,9 +358,14 @@ void ImportRun::CreateTableForFile(FileState& f) {
   }
 
   bool created = false;
+  std::vector<ColumnType> types;
+  if (sendStatement && f.options.detectTypes) {
+    types = DetectTypes(f, firstDataLine, columns.size());
+  }
   if (sendStatement) {
     try {
-      connection_->Execute(BuildCreateTableStatement(f.tableName, columns));
+      connection_->Execute(types.empty() ? BuildCreateTableStatement(f.tableName, columns)
+                                         : BuildCreateTableStatement(f.tableName, columns, types));
       created = true;
     } catch (const ado::AdoError& e) {
       Report(e.description(), createMarker);
@@ -301,6 +373,7 @@ void ImportRun::CreateTableForFile(FileState& f) {
   }
   qsizetype rowWidth = f.columnCount;
   if (!created) {
+    types.clear();  // the rows go to a table this file did not make
     if (!TableExistsInDatabase(f.tableName)) {
       Report(QStringLiteral("No rows of %1 were imported: the table %2 could not be created and "
                             "the database has no table of that name.")
@@ -311,9 +384,10 @@ void ImportRun::CreateTableForFile(FileState& f) {
   } else {
     createdThisRun_.insert(key);
     createdColumnCounts_.insert(key, columns.size());
+    createdColumnTypes_.insert(key, types);
     rowWidth = columns.size();
   }
-  SendRows(f, f.tableName, firstDataLine, rowMarker, rowWidth);
+  SendRows(f, f.tableName, firstDataLine, rowMarker, rowWidth, std::move(types));
   if (created || !ListContainsIgnoreCase(host_.tables->entries(), f.tableName)) {
     host_.tables->addAtTop(f.tableName);
   }
@@ -346,14 +420,28 @@ void ImportRun::AppendFile(FileState& f) {
 }
 
 void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
-                         qsizetype columnCount) {
+                         qsizetype columnCount, std::vector<ColumnType> types) {
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
-  StatementFeed feed(f.lines, firstLine, f.separator, tableName, columnCount);
+  RowForm form;
+  form.keepDoubleQuotes = f.quoted;
+  if (!types.empty()) {
+    if (!f.forms) f.forms = std::make_unique<ValueForms>();
+    form.types = std::move(types);
+    form.forms = f.forms.get();
+  }
+  std::unique_ptr<RowSource> rows = Rows(f, firstLine);
   f.rowsSent = 0;
-  f.rowsToSend = NonEmptyLines(f.lines, firstLine);
+  // Quoted records may span lines: their count is known only once read, so the share done
+  // is measured against the source's estimate.
+  f.rowsToSend = f.quoted ? rows->SizeHint() : NonEmptyLines(f.lines, firstLine);
+  StatementFeed feed(std::move(rows), tableName, columnCount, std::move(form));
+  bool fedAll = false;
   while (!cancelRequested_) {
     const std::string* statement = feed.Next();
-    if (statement == nullptr) break;
+    if (statement == nullptr) {
+      fedAll = true;
+      break;
+    }
     ++f.rowsSent;
     try {
       connection_->ExecuteUtf8(*statement);
@@ -374,7 +462,9 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
     if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
     MaybeYield();
   }
-  f.allRowsStored = !cancelRequested_ && f.rowFailures == 0 && f.rowsStored == f.rowsToSend;
+  const bool unclosedQuote = fedAll && feed.UnclosedLine() > 0;
+  if (unclosedQuote) ReportUnclosedQuote(f, feed.UnclosedLine());
+  f.allRowsStored = fedAll && !unclosedQuote && f.rowFailures == 0 && f.rowsStored == f.rowsSent;
   if (f.rowFailures > kReportsPerFile) {
     Report(QStringLiteral("%1 more rows of %2 could not be stored. The first of them failed "
                           "with: %3")

@@ -17,9 +17,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "db/access_module.h"
 #include "db/component.h"
+#include "import/column_types.h"
+#include "import/row_source.h"
 #include "options/import_options_reader.h"
 #include "shell/ui_host.h"
 
@@ -101,8 +105,15 @@ class ImportRun {
   void RunFile(FileState& f, int fileCount);
   void CreateTableForFile(FileState& f);
   void AppendFile(FileState& f);
+  // Reads the file at f.path into f.lines, or into f.quotedText when fields may be quoted,
+  // and its first record into f.header; false when the file gives nothing to import.
+  bool ReadFile(FileState& f);
+  // The records of the file from `firstLine` on.
+  std::unique_ptr<RowSource> Rows(const FileState& f, qsizetype firstLine) const;
+  std::vector<ColumnType> DetectTypes(FileState& f, qsizetype firstLine, qsizetype columnCount);
   void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
-                qsizetype columnCount);
+                qsizetype columnCount, std::vector<ColumnType> types = {});
+  void ReportUnclosedQuote(const FileState& f, qsizetype line);
   bool TableExistsInDatabase(const QString& name);
 
   void Report(const QString& description, int line);
@@ -121,6 +132,8 @@ class ImportRun {
   // append to them instead of being skipped.
   QSet<QString> createdThisRun_;
   QHash<QString, qsizetype> createdColumnCounts_;
+  // The detected column types of those tables (none when their columns are all text).
+  QHash<QString, std::vector<ColumnType>> createdColumnTypes_;
   // The file in hand and the number of files, for the progress shown at each yield.
   const FileState* current_ = nullptr;
   int currentFileCount_ = 0;

@@ -2,9 +2,6 @@
 
 #include "import/statement_feed.h"
 
-#include "import/split_fields.h"
-#include "import/statements.h"
-
 namespace tq {
 
 namespace {
@@ -15,12 +12,13 @@ constexpr std::size_t kQueued = 4;
 
 StatementFeed::StatementFeed(const TextLines& lines, qsizetype firstLine, const QString& separator,
                              const QString& tableName, qsizetype columnCount)
-    : lines_(lines),
-      separator_(separator),
-      table_(tableName),
-      columns_(columnCount),
-      next_line_(firstLine) {
-  if (lines_.lastLineIndex() - firstLine + 1 <= static_cast<qsizetype>(kBatch)) return;
+    : StatementFeed(std::make_unique<LineRows>(lines, firstLine, separator), tableName, columnCount,
+                    RowForm()) {}
+
+StatementFeed::StatementFeed(std::unique_ptr<RowSource> rows, const QString& tableName,
+                             qsizetype columnCount, RowForm form)
+    : rows_(std::move(rows)), table_(tableName), columns_(columnCount), form_(std::move(form)) {
+  if (rows_->SizeHint() <= static_cast<qsizetype>(kBatch)) return;
   builder_ = std::thread([this] { BuildAll(); });
 }
 
@@ -36,15 +34,13 @@ StatementFeed::~StatementFeed() {
 bool StatementFeed::Fill(Batch* batch) {
   QList<QStringView> fields;
   batch->count = 0;
-  const qsizetype last = lines_.lastLineIndex();
-  while (batch->count < kBatch && next_line_ <= last) {
-    const QStringView line = lines_[next_line_++];
-    if (line.isEmpty()) continue;
-    SplitFields(line, separator_, &fields);
+  while (batch->count < kBatch && rows_left_) {
+    rows_left_ = rows_->Next(&fields);
+    if (!rows_left_ || fields.isEmpty()) continue;
     if (batch->statements.size() <= batch->count) batch->statements.emplace_back();
-    BuildInsertStatementUtf8(table_, fields, columns_, &batch->statements[batch->count++]);
+    BuildInsertStatementUtf8(table_, fields, columns_, form_, &batch->statements[batch->count++]);
   }
-  return next_line_ <= last;
+  return rows_left_;
 }
 
 void StatementFeed::BuildAll() {

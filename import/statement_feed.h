@@ -5,14 +5,16 @@
 //
 // Splitting lines and writing statement texts is a third of an import's work and depends
 // on nothing the database does, so a second thread does it while the first sends. The
-// statements are exactly those SplitFields and BuildInsertStatementUtf8 give line by line
-// (BuildInsertStatement's texts in UTF-8); empty lines give none. A file of at most kBatch lines is built at once, on the caller's
-// thread.
+// statements are exactly those BuildInsertStatementUtf8 gives record by record for the
+// records of a RowSource (BuildInsertStatement's texts in UTF-8 for the lines split by
+// SplitFields); empty lines give none. A file of at most kBatch records is built at once,
+// on the caller's thread.
 //
 //   StatementFeed feed(lines, first, separator, table, columns);
 //   while (const std::string* statement = feed.Next()) connection.ExecuteUtf8(*statement);
 //
-// The feed reads `lines` until it is destroyed: the caller keeps them alive and unchanged.
+// The feed reads `lines` (or the text behind its RowSource) until it is destroyed: the
+// caller keeps them alive and unchanged.
 // Destroying the feed early (a cancelled run) stops the builder and waits for it.
 
 #ifndef TABLOQUILL_IMPORT_STATEMENT_FEED_H_
@@ -27,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "import/row_source.h"
+#include "import/statements.h"
 #include "import/text_lines.h"
 
 namespace tq {
@@ -38,6 +42,9 @@ class StatementFeed {
 
   StatementFeed(const TextLines& lines, qsizetype firstLine, const QString& separator,
                 const QString& tableName, qsizetype columnCount);
+  // The records of `rows`, each row written as `form` says.
+  StatementFeed(std::unique_ptr<RowSource> rows, const QString& tableName, qsizetype columnCount,
+                RowForm form);
   ~StatementFeed();
 
   StatementFeed(const StatementFeed&) = delete;
@@ -49,21 +56,25 @@ class StatementFeed {
   // Whether a second thread builds the statements (false for short files).
   bool threaded() const { return builder_.joinable(); }
 
+  // Once Next has returned nullptr: the line where a quoted field left open at the end of
+  // the file starts (its record and anything after it gave no statement), or 0.
+  qsizetype UnclosedLine() const { return rows_->UnclosedLine(); }
+
  private:
   struct Batch {
     std::vector<std::string> statements;  // kept between uses: their buffers are reused
     std::size_t count = 0;
   };
 
-  // Fills `batch` from line next_line_ on; false when no line was left.
+  // Fills `batch` with the next records; false when no record was left.
   bool Fill(Batch* batch);
   void BuildAll();
 
-  const TextLines& lines_;
-  const QString separator_;
+  std::unique_ptr<RowSource> rows_;  // the builder's
   const QString table_;
   const qsizetype columns_;
-  qsizetype next_line_;  // the builder's
+  const RowForm form_;
+  bool rows_left_ = true;  // the builder's
 
   std::unique_ptr<Batch> current_;  // the sender's
   std::size_t at_ = 0;

@@ -19,6 +19,20 @@ QString BuildCreateTableStatement(const QString& tableName, const QStringList& c
   return s;
 }
 
+QString BuildCreateTableStatement(const QString& tableName, const QStringList& columnNames,
+                                  const std::vector<ColumnType>& types) {
+  QString s = QStringLiteral("CREATE TABLE `") + tableName + QStringLiteral("`(");
+  for (qsizetype k = 0; k < columnNames.size(); ++k) {
+    const ColumnType type =
+        k < static_cast<qsizetype>(types.size()) ? types[k] : ColumnType::kShortText;
+    s += QLatin1Char('`') + columnNames[k] + QStringLiteral("` ") +
+         QLatin1String(ColumnTypeSql(type)) + QStringLiteral(", ");
+  }
+  s.chop(2);
+  s += QStringLiteral(");");
+  return s;
+}
+
 namespace {
 
 // Whether any of four UTF-16 units packed in a word is a single or a double quote (a lane
@@ -100,8 +114,8 @@ namespace {
 // Appends UTF-16 text as UTF-8 the way the data-access component's encoder writes it (an
 // unpaired surrogate becomes U+FFFD), with double quotes dropped and, when `inValue`,
 // single quotes doubled. Quotes go first, so a pair split by a double quote is joined.
-// `o` has room for three bytes per unit.
-char* AppendQuotedUtf8(QStringView text, bool inValue, char* o) {
+// With `keepDoubleQuotes` they stay. `o` has room for three bytes per unit.
+char* AppendQuotedUtf8(QStringView text, bool inValue, char* o, bool keepDoubleQuotes = false) {
   const char16_t* c = reinterpret_cast<const char16_t*>(text.data());
   const char16_t* const end = c + text.size();
   char16_t high = 0;  // a high surrogate waiting for its partner
@@ -127,7 +141,7 @@ char* AppendQuotedUtf8(QStringView text, bool inValue, char* o) {
     const char16_t* const stop = std::min(end, c + 4);
     for (; c < stop; ++c) {
       const char16_t u = *c;
-      if (u == u'"') continue;
+      if (u == u'"' && !keepDoubleQuotes) continue;
       const bool isLow = u >= 0xDC00 && u <= 0xDFFF;
       if (high != 0) {
         if (isLow) {
@@ -188,6 +202,62 @@ void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>
     *o++ = ',';
   }
   --o;  // the final comma (or, with no values, the opening parenthesis)
+  *o++ = ')';
+  *o++ = ';';
+  out->resize(static_cast<size_t>(o - first));
+}
+
+void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>& fields,
+                              qsizetype columnCount, const RowForm& form, std::string* out) {
+  if (!form.keepDoubleQuotes && form.types.empty()) {
+    BuildInsertStatementUtf8(tableName, fields, columnCount, out);
+    return;
+  }
+  static constexpr char kHead[] = "INSERT INTO `";
+  static constexpr char kMiddle[] = "` VALUES(";
+  const auto typeOf = [&form](qsizetype k) {
+    return k < static_cast<qsizetype>(form.types.size()) ? form.types[k] : ColumnType::kShortText;
+  };
+  // Converted values are written as they come: a date's ISO text is 19 characters.
+  QString converted;
+  size_t worst =
+      std::size(kHead) + 3 * static_cast<size_t>(tableName.size()) + std::size(kMiddle) + 2;
+  for (qsizetype k = 0; k < columnCount; ++k) {
+    worst +=
+        6 + (k < fields.size() ? 3 * static_cast<size_t>(std::max<qsizetype>(fields[k].size(), 19))
+                               : 0);
+  }
+  out->resize(worst);
+  char* const first = out->data();
+  char* o = first;
+  std::memcpy(o, kHead, std::size(kHead) - 1);
+  o = AppendQuotedUtf8(tableName, false, o + std::size(kHead) - 1);
+  std::memcpy(o, kMiddle, std::size(kMiddle) - 1);
+  o += std::size(kMiddle) - 1;
+  for (qsizetype k = 0; k < columnCount; ++k) {
+    const QStringView value = k < fields.size() ? fields[k] : QStringView();
+    const ColumnType type = typeOf(k);
+    if (IsTypedColumn(type)) {
+      if (value.isEmpty()) {
+        std::memcpy(o, "NULL,", 5);
+        o += 5;
+        continue;
+      }
+      *o++ = '\'';
+      if (type == ColumnType::kDateTime && !ValueForms::IsIsoDateTime(value)) {
+        converted = form.forms->StatementText(type, value);
+        o = AppendQuotedUtf8(converted, true, o, form.keepDoubleQuotes);
+      } else {
+        o = AppendQuotedUtf8(value, true, o, form.keepDoubleQuotes);  // read by the database
+      }
+    } else {
+      *o++ = '\'';
+      o = AppendQuotedUtf8(value, true, o, form.keepDoubleQuotes);
+    }
+    *o++ = '\'';
+    *o++ = ',';
+  }
+  --o;
   *o++ = ')';
   *o++ = ';';
   out->resize(static_cast<size_t>(o - first));

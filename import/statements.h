@@ -12,11 +12,17 @@
 #include <QStringList>
 #include <QStringView>
 #include <string>
+#include <vector>
+
+#include "import/column_types.h"
 
 namespace tq {
 
 // CREATE TABLE `name`(`c1` VARCHAR, `c2` VARCHAR);
 QString BuildCreateTableStatement(const QString& tableName, const QStringList& columnNames);
+// The same with each column of its own type (`types` holds one per name).
+QString BuildCreateTableStatement(const QString& tableName, const QStringList& columnNames,
+                                  const std::vector<ColumnType>& types);
 
 // INSERT INTO `name` VALUES('f1','f2',...); with exactly columnCount values: a short line is
 // completed with '' and a long one loses its extra fields.
@@ -32,6 +38,19 @@ void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fi
 // ExecuteUtf8, so the text is built once in the form the engine reads.
 void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>& fields,
                               qsizetype columnCount, std::string* out);
+
+// How values go into the row statement when an option asks for more than text.
+struct RowForm {
+  // Quoted reading: the double quotes a value still holds are data and stay.
+  bool keepDoubleQuotes = false;
+  // Detected column types (one per column, or empty): a typed column takes NULL for an
+  // empty value and the value as ValueForms::StatementText gives it otherwise.
+  std::vector<ColumnType> types;
+  const ValueForms* forms = nullptr;  // needed with types
+};
+// BuildInsertStatementUtf8 with `form`; a default RowForm gives the same text.
+void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>& fields,
+                              qsizetype columnCount, const RowForm& form, std::string* out);
 
 QString BuildColumnCountQuery(const QString& tableName);
 

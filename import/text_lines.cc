@@ -67,8 +67,8 @@ QStringView TextLines::line(qsizetype i) const {
   return QStringView(text_).sliced(begin, end - begin);
 }
 
-bool ReadTextLines(const QString& path, TextLines* lines, QString* error) {
-  *lines = TextLines();
+bool ReadDecodedText(const QString& path, QString* text, TextEncoding* encoding, QString* error) {
+  text->clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("Cannot open the text file \"%1\": %2").arg(path, file.errorString());
@@ -80,9 +80,15 @@ bool ReadTextLines(const QString& path, TextLines* lines, QString* error) {
     return false;
   }
   file.close();
+  *text = DecodeText(bytes, encoding);
+  return true;
+}
+
+bool ReadTextLines(const QString& path, TextLines* lines, QString* error) {
+  *lines = TextLines();
+  QString text;
   TextEncoding encoding;
-  QString text = DecodeText(bytes, &encoding);
-  bytes = QByteArray();  // the text alone from here on
+  if (!ReadDecodedText(path, &text, &encoding, error)) return false;
   *lines = TextLines::FromText(std::move(text));
   lines->encoding_ = encoding;
   return true;

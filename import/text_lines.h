@@ -51,6 +51,11 @@ class TextLines {
   TextEncoding encoding_ = TextEncoding::kUtf8;
 };
 
+// Reads the file at `path` whole, in one read, and decodes it (see text_decoding.h), with
+// carriage returns left in place. Returns false when the file cannot be opened or read;
+// *error then names the path and the file system's reason.
+bool ReadDecodedText(const QString& path, QString* text, TextEncoding* encoding, QString* error);
+
 // Reads the file at `path` whole, in one read, decodes it (see text_decoding.h) and cuts
 // it into lines. Returns false when the file cannot be opened or read; *error then names
 // the path and the file system's reason, and *lines is left empty.

@@ -10,13 +10,17 @@ QString SeparatorHelpText() {
       "Name,State\r\n"
       "Peter,NH\r\n"
       "Jane,MA\r\n\r\n"
-      "To import tab-delimited text files, input {TAB} in \"Other\" textbox");
+      "To import tab-delimited text files, input {TAB} in \"Other\" textbox\r\n\r\n"
+      "If fields that hold a separator are enclosed in double quotes (\"Smith, John\"), tick "
+      "\"Fields may be enclosed in double quotes\"");
 }
 
 QString TableNameHelpText() {
   return QStringLiteral(
       "If the filename of the file being importanted is peter.txt then peter will be the name "
-      "of the table created in MS Access.");
+      "of the table created in MS Access.\r\n\r\n"
+      "If \"Detect column types\" is ticked, columns whose values are all numbers, dates or "
+      "Yes/No become Number, Date/Time or Yes/No columns instead of Text.");
 }
 
 QString AppendHelpText() {

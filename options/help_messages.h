@@ -9,9 +9,9 @@
 
 namespace tq {
 
-// How a text file should look, and how to ask for tabs (CR LF breaks).
+// How a text file should look, how to ask for tabs and for quoted fields (CR LF breaks).
 QString SeparatorHelpText();
-// How a table is named after its file (one line).
+// How a table is named after its file, and what detecting column types does (CR LF breaks).
 QString TableNameHelpText();
 // What appending requires (two paragraphs joined by CR CR).
 QString AppendHelpText();

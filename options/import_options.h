@@ -31,6 +31,10 @@ struct ImportOptions {
   TableNaming tableNaming = TableNaming::kPrefix;
   QString tablePrefix = QStringLiteral("NewTable[counter]");
   CheckState ignoreFirstLine = CheckState::kUnchecked;
+  // "Fields may be enclosed in double quotes": fields are read as CSV files write them.
+  bool quotedFields = false;
+  // "Detect column types": a new table's columns get types chosen from the file's values.
+  bool detectTypes = false;
   // The table chosen for appending: its position in the table list (-1 when none is
   // selected) and its name. Not stored between runs.
   int appendTargetIndex = -1;

@@ -4,14 +4,14 @@
 
 #include <exception>
 
+#include "options/help_messages.h"
+#include "options/stored_import_options.h"
 #include "shell/app_title.h"
 #include "shell/error_report.h"
 #include "shell/form_layout.h"
 #include "shell/pointer_setting.h"
 #include "shell/setting_keys.h"
 #include "shell/settings_store.h"
-#include "options/help_messages.h"
-#include "options/stored_import_options.h"
 
 namespace tq {
 namespace {
@@ -90,21 +90,29 @@ void OptionPanel::BuildControls(QWidget* window) {
   make_option(frame1, 7, "Other", 360, 1350, 855, 255);
   text3_ = Make<QLineEdit>(frame1, QStringLiteral("Text3"), 1320, 1320, 2415, 330);
   push_button6_ = make_help(frame1, "PushButton6", 3840, 1320);
+  check3_ = Make<QCheckBox>(frame1, QStringLiteral("Check3"), 3480, 650, 4200, 255);
+  check3_->setText(QStringLiteral("Fields may be enclosed in double quotes"));
 
-  QGroupBox* frame2 = make_frame(window, 2, "Create / Append Options", 120, 6150, 7800, 5265);
+  // Frame3 is one row taller than the original panel, for Check4; what lies below it moves
+  // down by that row.
+  constexpr int kRow = kCheck4RowTwips;
+  QGroupBox* frame2 =
+      make_frame(window, 2, "Create / Append Options", 120, 6150, 7800, 5265 + kRow);
   make_option(frame2, 1, "Create New Table From Text File", 180, 300, 3495, 255);
-  QGroupBox* frame3 = make_frame(frame2, 3, "Column Options", 360, 570, 6975, 1005);
+  QGroupBox* frame3 = make_frame(frame2, 3, "Column Options", 360, 570, 6975, 1005 + kRow);
   make_option(frame3, 3, "First line in file will be used to create table column names", 240, 300,
               5175, 255);
   make_option(frame3, 4, " You will specify columns names after clicking 'Start'", 240, 650, 5055,
               255);
-  QGroupBox* frame5 = make_frame(frame2, 5, "Table Name Option", 360, 1620, 6975, 1155);
+  check4_ = Make<QCheckBox>(frame3, QStringLiteral("Check4"), 240, 1000, 2775, 255);
+  check4_->setText(QStringLiteral("Detect column types"));
+  QGroupBox* frame5 = make_frame(frame2, 5, "Table Name Option", 360, 1620 + kRow, 6975, 1155);
   make_option(frame5, 8, "Use this prefix for all tables:", 240, 300, 2775, 225);
   text2_ = Make<QLineEdit>(frame5, QStringLiteral("Text2"), 3120, 265, 3495, 330);
   make_option(frame5, 9, "Use filename as name for table", 240, 750, 3015, 225);
   push_button11_ = make_help(frame5, "PushButton11", 3360, 690);
-  make_option(frame2, 2, "Append To Existing Table Using Text File", 180, 2850, 4095, 255);
-  QGroupBox* frame4 = make_frame(frame2, 4, "Append Options", 420, 3120, 6855, 1995);
+  make_option(frame2, 2, "Append To Existing Table Using Text File", 180, 2850 + kRow, 4095, 255);
+  QGroupBox* frame4 = make_frame(frame2, 4, "Append Options", 420, 3120 + kRow, 6855, 1995);
   label2_ = Make<QLabel>(frame4, QStringLiteral("Label2"), 240, 300, 2055, 255);
   label2_->setText(QStringLiteral("Append To This Table:"));
   list1_ = Make<QListWidget>(frame4, QStringLiteral("List1"), 2160, 300, 4335, 1185);
@@ -117,8 +125,8 @@ void OptionPanel::BuildControls(QWidget* window) {
   const QFont text_font = ArialBold(9);
   for (QGroupBox* frame : frames_) frame->setFont(text_font);
   for (QRadioButton* option : options_) option->setFont(text_font);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{label1_, label2_, text2_, text3_, list1_, check2_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{label1_, label2_, text2_, text3_, list1_,
+                                                          check2_, check3_, check4_}) {
     control->setFont(text_font);
   }
   const QFont help_font = ArialBold(11.25);
@@ -158,6 +166,13 @@ void OptionPanel::Connect() {
          QString::number(static_cast<int>(FromQt(static_cast<Qt::CheckState>(state)))),
          QStringLiteral("Check2_Click"));
   });
+  for (auto [box, key] :
+       {std::pair{check3_, setting_keys::kCheck3}, std::pair{check4_, setting_keys::kCheck4}}) {
+    const QString name = QLatin1String(key);
+    connect(box, &QCheckBox::toggled, this, [this, name](bool on) {
+      Save(name, on ? QStringLiteral("1") : QStringLiteral("0"), name + QStringLiteral("_Click"));
+    });
+  }
   // A click moves between ticked and clear only, also from the greyed state.
   connect(check2_, &QCheckBox::clicked, this, [this] { check2_->setTristate(false); });
   connect(text2_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -245,7 +260,9 @@ void OptionPanel::Restore(const RestoreReporter& report) {
                             OptionName(3),
                             OptionName(4),
                             OptionName(8),
-                            OptionName(9)};
+                            OptionName(9),
+                            QLatin1String(k::kCheck3),
+                            QLatin1String(k::kCheck4)};
   QStringList stored;
   for (const QString& key : keys) stored.append(settings_.getSettingOrDefault(key));
   auto unreadable = [&](size_t step) {
@@ -265,6 +282,14 @@ void OptionPanel::Restore(const RestoreReporter& report) {
     ++step;
     if (const std::optional<bool> on = ParseOptionButtonText(stored[step])) {
       SetOption(number, *on);
+    } else {
+      report(unreadable(step), kRestoreLines[step]);
+    }
+  }
+  for (QCheckBox* box : {check3_, check4_}) {
+    ++step;
+    if (const std::optional<CheckState> state = ParseCheckStateText(stored[step])) {
+      box->setChecked(*state != CheckState::kUnchecked);
     } else {
       report(unreadable(step), kRestoreLines[step]);
     }
@@ -302,6 +327,8 @@ ImportOptions OptionPanel::readImportOptions() {
   options.otherSeparatorText = text3_->text();
   options.tablePrefix = text2_->text();
   options.ignoreFirstLine = FromQt(check2_->checkState());
+  options.quotedFields = check3_->isChecked();
+  options.detectTypes = check4_->isChecked();
   // The selected entry, not merely the current one: a list whose selection was cleared has
   // no target.
   if (const QList<QListWidgetItem*> selected = list1_->selectedItems(); !selected.isEmpty()) {
@@ -323,6 +350,8 @@ void OptionPanel::AddHoverSurfaces(PointerSetting* pointer) {
   for (QRadioButton* button : options_) pointer->AddQuietSurface(button);
   pointer->AddQuietSurface(label2_);
   pointer->AddQuietSurface(check2_);
+  pointer->AddQuietSurface(check3_);
+  pointer->AddQuietSurface(check4_);
   pointer->AddQuietSurface(text2_);
 }
 

@@ -20,8 +20,8 @@
 #include <array>
 #include <functional>
 
-#include "shell/ui_host.h"
 #include "options/import_options_reader.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -40,13 +40,14 @@ class OptionPanel : public QObject, public ImportOptionsReader {
   using RestoreReporter = std::function<void(const QString& description, int line)>;
 
   // Restores every control from the store, one step at a time in this order: Check2, Text2,
-  // Text3, the separator, mode, column and naming groups button by button. A value that
-  // does not convert is reported with its marker and leaves that control as it was.
+  // Text3, the separator, mode, column and naming groups button by button, then Check3 and
+  // Check4. A value that does not convert is reported with its marker and leaves that
+  // control as it was.
   void Restore(const RestoreReporter& report);
 
-  // Line markers of the restore steps, in order (Check2 first, Option9 last).
-  static constexpr std::array<int, 12> kRestoreLines = {104, 106, 108, 110, 112, 114,
-                                                        116, 118, 120, 122, 124, 126};
+  // Line markers of the restore steps, in order (Check2 first, Check4 last).
+  static constexpr std::array<int, 14> kRestoreLines = {104, 106, 108, 110, 112, 114, 116,
+                                                        118, 120, 122, 124, 126, 128, 130};
 
   // Enables the controls of `mode` and disables those of the other mode.
   void applyModeEnabling(ImportMode mode);
@@ -65,7 +66,13 @@ class OptionPanel : public QObject, public ImportOptionsReader {
   QLineEdit* text3() const { return text3_; }
   QListWidget* list1() const { return list1_; }
   QCheckBox* check2() const { return check2_; }
+  // "Fields may be enclosed in double quotes" (in Frame1) and "Detect column types" (in
+  // Frame3): the two options beyond the original panel, both clear on a first run.
+  QCheckBox* check3() const { return check3_; }
+  QCheckBox* check4() const { return check4_; }
   QPushButton* pushButton6() const { return push_button6_; }
+  // The height Check4 adds to Frame3, and so to Frame2 and the window below the options.
+  static constexpr int kCheck4RowTwips = 350;
   QPushButton* pushButton8() const { return push_button8_; }
   QPushButton* pushButton11() const { return push_button11_; }
   QButtonGroup* group(int first_option) const;
@@ -95,6 +102,8 @@ class OptionPanel : public QObject, public ImportOptionsReader {
   QLineEdit* text3_ = nullptr;
   QListWidget* list1_ = nullptr;
   QCheckBox* check2_ = nullptr;
+  QCheckBox* check3_ = nullptr;
+  QCheckBox* check4_ = nullptr;
   QPushButton* push_button6_ = nullptr;
   QPushButton* push_button8_ = nullptr;
   QPushButton* push_button11_ = nullptr;

@@ -84,6 +84,16 @@ ImportOptions StoredImportOptionsReader::readImportOptions() {
       {{k::kOption3, ColumnNames::kFromFirstLine}, {k::kOption4, ColumnNames::kUserSpecified}});
   options.tableNaming = restoreGroup(TableNaming::kNone, {{k::kOption8, TableNaming::kPrefix},
                                                           {k::kOption9, TableNaming::kFileName}});
+  // The two check boxes of the additions: ticked for any state but clear.
+  for (auto [key, field] : {std::pair{k::kCheck3, &options.quotedFields},
+                            std::pair{k::kCheck4, &options.detectTypes}}) {
+    const QString name = QString::fromLatin1(key);
+    if (std::optional<CheckState> state = ParseCheckStateText(store_.getSettingOrDefault(name))) {
+      *field = *state != CheckState::kUnchecked;
+    } else {
+      unreadableKeys_.append(name);
+    }
+  }
   if (!tableNames_.isEmpty()) {
     options.appendTargetIndex = 0;
     options.appendTargetName = tableNames_.first();

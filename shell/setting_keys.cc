@@ -24,6 +24,8 @@ QVariant DefaultFor(QStringView key) {
       {kOption8, 1},
       {kOption9, 0},
       {kCheck2, 0},
+      {kCheck3, 0},
+      {kCheck4, 0},
       {kText2, QStringLiteral("NewTable[counter]")},
       {kText3, QStringLiteral(":")},
       {kExtension, QStringLiteral("txt")},

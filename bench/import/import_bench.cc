@@ -5,7 +5,11 @@
 // same run code the window uses and with a host that returns to the event loop as the window
 // does. Every statement is written through, as in the program.
 //
-//   import_bench [--password P] DATABASE [FILES [LINES]]
+//   import_bench [--password P] [--quoted] [--detect-types] DATABASE [FILES [LINES]]
+//
+// --quoted writes the names, cities and notes in double quotes (one name in seven holding
+// the separator) and reads them with the quotes option; --detect-types turns on the
+// detection of column types.
 //
 // DATABASE is copied to a temporary folder first, so the bench can be pointed at any empty
 // database (a new .mdb or .accdb made by `jetdb create`, for instance; with a password, an
@@ -35,7 +39,7 @@ class EventLoopYield : public tq::YieldHost {
 };
 
 // Writes `lines` lines of 8 fields after a header line; returns the bytes written.
-qint64 WriteFile(const QString& path, int lines, int seed) {
+qint64 WriteFile(const QString& path, int lines, int seed, bool quoted) {
   static const char* const kNames[] = {"Zoë Müller",       "Peter Smith",      "José Núñez",
                                        "Anna Berg",        "François Lefèvre", "Mary Jones",
                                        "Søren Kierkegaard"};
@@ -47,9 +51,13 @@ qint64 WriteFile(const QString& path, int lines, int seed) {
     const int n = i + seed;
     text += QByteArray::number(100000 + i);
     text += ", ";
+    if (quoted) text += '"';
     text += kNames[n % 7];
+    if (quoted) text += n % 7 == 3 ? "\", \"" : "\"";
     text += ", ";
+    if (quoted) text += '"';
     text += kCities[n % 5];
+    if (quoted) text += '"';
     text += ", 2021-08-";
     text += QByteArray::number(10 + n % 20);
     text += ", ";
@@ -59,7 +67,7 @@ qint64 WriteFile(const QString& path, int lines, int seed) {
     text += ", C";
     text += QByteArray::number(n % 977);
     text += n % 2 ? ", yes" : ", no";
-    text += ", plain note for the row\r\n";
+    text += quoted ? ", \"plain note for the row\"\r\n" : ", plain note for the row\r\n";
   }
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return -1;
@@ -86,13 +94,29 @@ long PeakMemoryKb() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString password;
-  if (argc > 2 && std::strcmp(argv[1], "--password") == 0) {
-    password = QString::fromLocal8Bit(argv[2]);
-    argv += 2;
-    argc -= 2;
+  bool quoted = false;
+  bool detectTypes = false;
+  for (;;) {
+    if (argc > 2 && std::strcmp(argv[1], "--password") == 0) {
+      password = QString::fromLocal8Bit(argv[2]);
+      argv += 2;
+      argc -= 2;
+    } else if (argc > 1 && std::strcmp(argv[1], "--quoted") == 0) {
+      quoted = true;
+      ++argv;
+      --argc;
+    } else if (argc > 1 && std::strcmp(argv[1], "--detect-types") == 0) {
+      detectTypes = true;
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
   }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: import_bench [--password P] DATABASE [FILES [LINES]]\n");
+    std::fprintf(stderr,
+                 "usage: import_bench [--password P] [--quoted] [--detect-types] DATABASE "
+                 "[FILES [LINES]]\n");
     return 2;
   }
   const int fileCount = argc > 2 ? std::atoi(argv[2]) : 10;
@@ -112,7 +136,7 @@ int main(int argc, char** argv) {
   qint64 largest = 0;
   for (int i = 0; i < fileCount; ++i) {
     const QString path = dir.filePath(QStringLiteral("part%1.txt").arg(i + 1));
-    const qint64 bytes = WriteFile(path, lineCount, i * 7919);
+    const qint64 bytes = WriteFile(path, lineCount, i * 7919, quoted);
     if (bytes < 0) return 1;
     inputBytes += bytes;
     largest = std::max(largest, bytes);
@@ -126,6 +150,8 @@ int main(int argc, char** argv) {
   selection.password = password;
   tq::TableListInMemory tables;
   tq::FixedImportOptions options;
+  options.options.quotedFields = quoted;
+  options.options.detectTypes = detectTypes;
   tq::ConsoleMessageHost messages(stdout);
   tq::NoInputHost input;
   tq::PlainPointerHost pointer;

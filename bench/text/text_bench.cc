@@ -4,7 +4,9 @@
 // MB): reading and decoding it into lines, and cutting every line into fields. The file
 // is made in a temporary folder in three forms: UTF-8, Windows-1252 and UTF-16LE with a
 // byte-order mark, each holding the same mostly-ASCII text with accented names. Rates are
-// megabytes of the file per second of processor time, best of three passes.
+// megabytes of the file per second of processor time, best of three passes. The same text
+// with its names and cities in double quotes is also read with quotes (decoding, then the
+// quoted records), against the lines and fields of the plain text.
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <utility>
 
+#include "import/quoted_records.h"
 #include "import/split_fields.h"
 #include "import/text_decoding.h"
 #include "import/text_lines.h"
@@ -37,7 +40,7 @@ struct Clock {
 double Seconds(double since) { return Clock::now() - since; }
 
 // Lines of "id, name, city, date, amount, note", CR LF ended, until `bytes` of UTF-8.
-QString MakeText(qsizetype bytes) {
+QString MakeText(qsizetype bytes, bool quoted = false) {
   static const char16_t* const kNames[] = {u"Zoë Müller", u"Peter Smith",      u"José Núñez",
                                            u"Anna Berg",  u"François Lefèvre", u"Mary Jones"};
   static const char16_t* const kCities[] = {u"Zürich", u"Boston", u"København", u"Leeds",
@@ -50,9 +53,13 @@ QString MakeText(qsizetype bytes) {
     const qsizetype before = text.size();
     text += QString::number(100000 + i);
     text += u", ";
+    if (quoted) text += u'"';
     text += QStringView(kNames[i % 6]);
+    if (quoted) text += i % 7 == 0 ? u"\", \"" : u"\"";
     text += u", ";
+    if (quoted) text += u'"';
     text += QStringView(kCities[i % 5]);
+    if (quoted) text += u'"';
     text += u", 2021-08-31, ";
     text += QString::number(i % 100000);
     text += u'.';
@@ -126,6 +133,45 @@ void Measure(const char* label, const QString& path, qsizetype fileBytes) {
               static_cast<double>(lines.size()) / splitSeconds / 1e6);
 }
 
+// Plain text read as lines and fields against quoted text read as quoted records, both
+// from the file's bytes, best of three.
+void MeasureQuoted(const QString& plainPath, const QString& quotedPath, qsizetype plainBytes,
+                   qsizetype quotedBytes) {
+  double plainSeconds = 1e9, quotedSeconds = 1e9;
+  qsizetype plainRecords = 0, quotedRecords = 0;
+  QList<QStringView> fields;
+  for (int pass = 0; pass < 3; ++pass) {
+    QString error;
+    Clock::time_point start = Clock::now();
+    tq::TextLines lines;
+    if (!tq::ReadTextLines(plainPath, &lines, &error)) std::exit(1);
+    plainRecords = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      tq::SplitFields(lines[i], u", ", &fields);
+      plainRecords += fields.isEmpty() ? 0 : 1;
+    }
+    plainSeconds = std::min(plainSeconds, Seconds(start));
+
+    start = Clock::now();
+    QString text;
+    tq::TextEncoding encoding;
+    if (!tq::ReadDecodedText(quotedPath, &text, &encoding, &error)) std::exit(1);
+    tq::QuotedRecordReader reader(text, u", ");
+    quotedRecords = 0;
+    while (reader.Next(&fields)) quotedRecords += fields.isEmpty() ? 0 : 1;
+    quotedSeconds = std::min(quotedSeconds, Seconds(start));
+  }
+  const double plainMb = static_cast<double>(plainBytes) / 1e6;
+  const double quotedMb = static_cast<double>(quotedBytes) / 1e6;
+  std::printf("Quoted (UTF-8)\n");
+  std::printf("  lines + SplitFields   %6.0f MB/s  %6.2f M records/s (%lld records)\n",
+              plainMb / plainSeconds, static_cast<double>(plainRecords) / plainSeconds / 1e6,
+              static_cast<long long>(plainRecords));
+  std::printf("  QuotedRecordReader    %6.0f MB/s  %6.2f M records/s (%lld records)\n",
+              quotedMb / quotedSeconds, static_cast<double>(quotedRecords) / quotedSeconds / 1e6,
+              static_cast<long long>(quotedRecords));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +184,10 @@ int main(int argc, char** argv) {
   const QString text = MakeText(megabytes * 1000 * 1000);
 
   const QByteArray utf8 = text.toUtf8();
-  Measure("UTF-8", WriteFile(dir, "utf8.txt", utf8), utf8.size());
+  const QString utf8Path = WriteFile(dir, "utf8.txt", utf8);
+  Measure("UTF-8", utf8Path, utf8.size());
+  const QByteArray quoted = MakeText(megabytes * 1000 * 1000, true).toUtf8();
+  MeasureQuoted(utf8Path, WriteFile(dir, "quoted.txt", quoted), utf8.size(), quoted.size());
 
   const QByteArray cp1252 = text.toLatin1();  // every letter used lies in Latin-1
   Measure("Windows-1252", WriteFile(dir, "cp1252.txt", cp1252), cp1252.size());

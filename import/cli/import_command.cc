@@ -70,8 +70,13 @@ QString ImportCommandUsage() {
       "[--ignore-first-line]\n"
       "                         [--separator comma|comma-space|TEXT] "
       "[--prefix TEXT | --filename-tables]\n"
-      "                         [--progress | --progress-every-row] FILE...\n"
+      "                         [--quoted] [--detect-types] [--progress | --progress-every-row]"
+      " FILE...\n"
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
+      "--quoted reads fields enclosed in double quotes as CSV files write them: separators,\n"
+      "line breaks and doubled quotes inside the quotes are part of the field.\n"
+      "--detect-types gives a new table Number, Date/Time, Yes/No and Long Text columns where\n"
+      "every value of the file fits them, instead of text columns only.\n"
       "--password - reads the password from standard input.\n"
       "--progress prints the rows stored so far as the run goes; --progress-every-row prints\n"
       "them after every row stored (slower; for callers that must know exactly what is stored).\n"
@@ -111,6 +116,10 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
     } else if (a == QStringLiteral("--progress-every-row")) {
       c.progress = true;
       c.progressEveryRow = true;
+    } else if (a == QStringLiteral("--quoted")) {
+      c.options.quotedFields = true;
+    } else if (a == QStringLiteral("--detect-types")) {
+      c.options.detectTypes = true;
     } else if (a == QStringLiteral("--ignore-first-line")) {
       c.options.ignoreFirstLine = CheckState::kChecked;
     } else if (a == QStringLiteral("--separator")) {

@@ -11,12 +11,12 @@
 #include <QTest>
 #include <cstdio>
 
-#include "app/form2.h"
-#include "shell/program_folder.h"
-#include "scripted_ui_host.h"
-#include "shell/settings_store.h"
-#include "app/window_flow.h"
 #include "app/form1.h"
+#include "app/form2.h"
+#include "app/window_flow.h"
+#include "scripted_ui_host.h"
+#include "shell/program_folder.h"
+#include "shell/settings_store.h"
 
 namespace {
 
@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
   ok = Save(form2, out + QStringLiteral("/form2-create.png")) && ok;
   form2->panel()->option(2)->click();
   ok = Save(form2, out + QStringLiteral("/form2-append.png")) && ok;
+  // The two options beyond the original panel, ticked, in create mode.
+  form2->panel()->option(1)->click();
+  form2->panel()->check3()->click();
+  form2->panel()->check4()->click();
+  ok = Save(form2, out + QStringLiteral("/form2-csv-options.png")) && ok;
   std::printf("%s\n", ok ? "saved" : "failed");
   return ok ? 0 : 1;
 }

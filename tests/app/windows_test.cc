@@ -192,6 +192,7 @@ class WindowsTest : public QObject {
   void everySettingRestoredAfterRestart();
   void unconvertibleStoredValuesAreReported();
   void groupStoredAllFalseComesUpEmpty();
+  void csvOptionsShownStoredAndRestored();
   void helpButtons();
   void errorReportText();
   void applicationTitle_data();
@@ -513,6 +514,72 @@ void WindowsTest::unconvertibleStoredValuesAreReported() {
   QVERIFY(!panel->text2()->isEnabled());
 }
 
+void WindowsTest::csvOptionsShownStoredAndRestored() {
+  {
+    Run run(Config());
+    QVERIFY(run.flow.Start());
+    Form2* form2 = run.flow.form2();
+    form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    OptionPanel* panel = form2->panel();
+    // Shown clear on a first run: the quotes option among the separation options, the types
+    // option among the column options, each inside its frame and clear of the others.
+    QCOMPARE(panel->check3()->text(), QStringLiteral("Fields may be enclosed in double quotes"));
+    QCOMPARE(panel->check4()->text(), QStringLiteral("Detect column types"));
+    QCOMPARE(panel->check3()->parentWidget(), panel->frame(1));
+    QCOMPARE(panel->check4()->parentWidget(), panel->frame(3));
+    for (QCheckBox* box : {panel->check3(), panel->check4()}) {
+      QVERIFY(box->isVisible() && box->isEnabled() && !box->isChecked());
+      QVERIFY(box->parentWidget()->rect().contains(box->geometry()));
+      for (QWidget* sibling :
+           box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sibling != box) QVERIFY(!sibling->geometry().intersects(box->geometry()));
+      }
+    }
+    QVERIFY(panel->frame(2)->geometry().bottom() <
+            form2->findChild<QPushButton*>(QStringLiteral("PushButton1"))->geometry().top());
+    QVERIFY(form2->rect().contains(
+        form2->findChild<QPushButton*>(QStringLiteral("PushButton1"))->geometry()));
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Check3")), QString());
+    const ImportOptions before = panel->readImportOptions();
+    QVERIFY(!before.quotedFields && !before.detectTypes);
+
+    // A click on the box itself, as a user aims for it.
+    auto click = [](QCheckBox* box) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    };
+    click(panel->check3());
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Check3")), QStringLiteral("1"));
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Check4")), QString());
+    click(panel->check4());
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Check4")), QStringLiteral("1"));
+    // The types option stays usable in append mode: it is read when a table is made.
+    QTest::mouseClick(panel->option(2), Qt::LeftButton);
+    const ImportOptions after = panel->readImportOptions();
+    QVERIFY(after.quotedFields && after.detectTypes);
+  }
+  {
+    Run run(Config());
+    QVERIFY(run.flow.Start());
+    OptionPanel* panel = run.flow.form2()->panel();
+    QVERIFY(panel->check3()->isChecked() && panel->check4()->isChecked());
+    QVERIFY(panel->option(2)->isChecked());
+    panel->check3()->click();
+    QCOMPARE(run.settings.getSetting(QStringLiteral("Check3")), QStringLiteral("0"));
+    QVERIFY(run.messages.shown.isEmpty());
+  }
+  {
+    SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
+    store.saveSetting(QStringLiteral("Check4"), QStringLiteral("maybe"));
+  }
+  Run run(Config());
+  OptionPanel* panel = run.flow.form2()->panel();
+  QVERIFY(!panel->check3()->isChecked());
+  QVERIFY(!panel->check4()->isChecked());  // left in its design state
+  QCOMPARE(run.messages.shown.size(), 1);
+  QVERIFY(run.messages.shown[0].text.contains(QStringLiteral("at line 130\r\r")));
+}
+
 void WindowsTest::groupStoredAllFalseComesUpEmpty() {
   {
     SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
@@ -559,10 +626,15 @@ void WindowsTest::helpButtons() {
   QCOMPARE(run.messages.shown[0].text,
            QStringLiteral("Text files should look like this:\r\n\r\nName,State\r\nPeter,NH\r\n"
                           "Jane,MA\r\n\r\nTo import tab-delimited text files, input {TAB} in "
-                          "\"Other\" textbox"));
+                          "\"Other\" textbox\r\n\r\nIf fields that hold a separator are "
+                          "enclosed in double quotes (\"Smith, John\"), tick \"Fields may be "
+                          "enclosed in double quotes\""));
   QCOMPARE(run.messages.shown[1].text,
            QStringLiteral("If the filename of the file being importanted is peter.txt then "
-                          "peter will be the name of the table created in MS Access."));
+                          "peter will be the name of the table created in MS Access.\r\n\r\n"
+                          "If \"Detect column types\" is ticked, columns whose values are all "
+                          "numbers, dates or Yes/No become Number, Date/Time or Yes/No columns "
+                          "instead of Text."));
   const QStringList paragraphs = run.messages.shown[2].text.split(QStringLiteral("\r\r"));
   QCOMPARE(paragraphs.size(), 2);
   QVERIFY(!run.messages.shown[2].text.contains(QLatin1Char('\n')));

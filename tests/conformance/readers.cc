@@ -125,6 +125,13 @@ ReaderVerdict CheckWithReaders(const std::string& path, const ReaderCheck& check
   }
 }
 
+bool DumpWith(const std::string& reader, const std::string& path, std::string* json) {
+  json->clear();
+  if (!ReadersAvailable(json)) return false;
+  const std::string script = reader == "mdbtools" ? "mdbtools_dump.mjs" : "mdbreader_dump.mjs";
+  return RunCollect({kNode, std::string(kScriptDir) + "/" + script, path}, json) == 0;
+}
+
 bool ReadersAgree(const std::string& path, const std::string& password,
                   const std::string& expected_dump, std::string* report) {
   ReaderCheck check;

@@ -49,6 +49,11 @@ bool ReadersAgree(const std::string& path, const std::string& password,
 // dumps otherwise agree.
 bool OnlyRowCountsLag(const std::string& report);
 
+// One reader's dump of `path` as JSON text ("mdb-reader" or "mdbtools"): every table with
+// its columns ({name, type, size}) and rows. False, with the reason in *json, when the
+// reader could not run or failed.
+bool DumpWith(const std::string& reader, const std::string& path, std::string* json);
+
 // The jetdb tool built with this tree, or "" when there is none.
 std::string BuiltJetdbPath();
 

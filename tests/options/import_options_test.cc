@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "shell/settings_store.h"
 #include "options/stored_import_options.h"
+#include "shell/settings_store.h"
 
 namespace tq {
 namespace {
@@ -96,6 +96,8 @@ TEST_F(StoredImportOptionsTest, StoredChoicesComeBack) {
          {"Option8", "False"},
          {"Option9", "True"},
          {"Check2", "1"},
+         {"Check3", "1"},
+         {"Check4", "1"},
          {"Text2", " Orders[counter][counter]"},
          {"Text3", "{TAB}"}});
   StoredImportOptionsReader reader(store_);
@@ -108,6 +110,8 @@ TEST_F(StoredImportOptionsTest, StoredChoicesComeBack) {
   EXPECT_EQ(options.tableNaming, TableNaming::kFileName);
   EXPECT_EQ(options.tablePrefix, " Orders[counter][counter]");  // as typed, untouched
   EXPECT_EQ(options.ignoreFirstLine, CheckState::kChecked);
+  EXPECT_TRUE(options.quotedFields);
+  EXPECT_TRUE(options.detectTypes);
   EXPECT_TRUE(reader.unreadableKeys().isEmpty());
 }
 
@@ -149,14 +153,16 @@ TEST_F(StoredImportOptionsTest, OtherGroupsWithNothingOrJunkStored) {
          {"Option4", "False"},
          {"Option8", "junk"},
          {"Option9", "False"},
-         {"Check2", "7"}});
+         {"Check2", "7"},
+         {"Check4", "yes"}});
   StoredImportOptionsReader reader(store_);
   const ImportOptions options = reader.readImportOptions();
   EXPECT_EQ(options.mode, ImportMode::kNone);
   EXPECT_EQ(options.columnNames, ColumnNames::kFromFirstLine);
   EXPECT_EQ(options.tableNaming, TableNaming::kNone);
   EXPECT_EQ(options.ignoreFirstLine, CheckState::kUnchecked);
-  EXPECT_EQ(reader.unreadableKeys(), QStringList({"Check2", "Option3", "Option8"}));
+  EXPECT_FALSE(options.detectTypes);
+  EXPECT_EQ(reader.unreadableKeys(), QStringList({"Check2", "Option3", "Option8", "Check4"}));
 }
 
 // The reader reads the store each time, so a change between files takes effect.
