@@ -2,13 +2,13 @@
 
 #include "import/import_run.h"
 
-#include "shell/error_report.h"
 #include "import/column_names.h"
 #include "import/fundamental.h"
 #include "import/split_fields.h"
 #include "import/statement_feed.h"
 #include "import/statements.h"
 #include "import/text_lines.h"
+#include "shell/error_report.h"
 
 namespace tq {
 
@@ -39,6 +39,10 @@ struct ImportRun::FileState {
   long long rowFailures = 0;
   QString firstHiddenFailure;
   long long rowsStored = 0;
+  // Rows sent in the transaction under way, not committed yet.
+  bool inGroup = false;
+  long long rowsPending = 0;
+  QElapsedTimer groupAge;
 };
 
 ImportRun::ImportRun(ImportRunHost host) : host_(std::move(host)) {}
@@ -314,17 +318,34 @@ void ImportRun::AppendFile(FileState& f) {
 
 void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
                          qsizetype columnCount) {
+  // A caller that follows every row gets one statement per commit, each in the file as
+  // soon as its row is counted.
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
+  connection_->setSynchronousCommits(host_.syncCommits);
   StatementFeed feed(f.lines, firstLine, f.separator, tableName, columnCount);
   while (!cancelRequested_) {
     const std::string* statement = feed.Next();
     if (statement == nullptr) break;
+    if (!everyRow && !f.inGroup) {
+      try {
+        connection_->BeginTrans();
+        f.inGroup = true;
+        f.groupAge.start();
+      } catch (const ado::AdoError&) {
+        // Without a transaction each statement is stored on its own.
+      }
+    }
     try {
       connection_->ExecuteUtf8(*statement);
-      ++f.rowsStored;
-      ++summary_.rowsStored;
-      if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
+      if (f.inGroup) {
+        ++f.rowsPending;
+      } else {
+        ++f.rowsStored;
+        ++summary_.rowsStored;
+        if (everyRow) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
+      }
     } catch (const ado::AdoError& e) {
+      // The row fails alone; the rows of its group before and after it go on.
       ++f.rowFailures;
       ++summary_.rowsFailed;
       if (f.rowFailures <= kReportsPerFile) {
@@ -333,9 +354,15 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
         f.firstHiddenFailure = e.description();
       }
     }
+    if (f.inGroup && (f.rowsPending >= kGroupRows ||
+                      ((f.rowsPending & 255) == 0 && f.groupAge.elapsed() >= kGroupMs))) {
+      CommitGroup(f, rowMarker);
+    }
     if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
     MaybeYield();
   }
+  // The end of the file, or a cancel: the group under way is kept.
+  CommitGroup(f, rowMarker);
   if (f.rowFailures > kReportsPerFile) {
     Report(QStringLiteral("%1 more rows of %2 could not be stored. The first of them failed "
                           "with: %3")
@@ -343,6 +370,26 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
                .arg(f.path, f.firstHiddenFailure),
            rowMarker);
   }
+}
+
+void ImportRun::CommitGroup(FileState& f, int rowMarker) {
+  if (!f.inGroup) return;
+  f.inGroup = false;
+  const long long rows = f.rowsPending;
+  f.rowsPending = 0;
+  try {
+    connection_->CommitTrans();
+    f.rowsStored += rows;
+    summary_.rowsStored += rows;
+  } catch (const ado::AdoError& e) {
+    f.rowFailures += rows;
+    summary_.rowsFailed += rows;
+    Report(QStringLiteral("%1 rows of %2 could not be stored: %3")
+               .arg(rows)
+               .arg(f.path, e.description()),
+           rowMarker);
+  }
+  if (host_.progress) host_.progress->Update(f.position, currentFileCount_, f.rowsStored);
 }
 
 }  // namespace tq

@@ -18,10 +18,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/ui_host.h"
 #include "db/access_module.h"
 #include "db/component.h"
 #include "options/import_options_reader.h"
+#include "shell/ui_host.h"
 
 namespace tq {
 
@@ -57,6 +57,8 @@ struct ImportRunHost {
   const access_module::DatabaseSelection* database = nullptr;
   const ado::ComponentRegistry* registry = nullptr;
   QString applicationTitle;
+  // Each commit is flushed to the disk before the run goes on (survives a power cut).
+  bool syncCommits = false;
 };
 
 // What a run did, for the command-line front end and for tests.
@@ -86,6 +88,11 @@ class ImportRun {
   static constexpr int kReportsPerFile = 3;
   // Longest stretch of work between two returns to the event loop.
   static constexpr int kYieldIntervalMs = 15;
+  // Rows are stored in groups, one transaction each: a group ends after this many rows or
+  // this long, whichever comes first, and at the end of each file. A stop loses at most
+  // the group under way; progress and the summary count committed rows only.
+  static constexpr int kGroupRows = 50000;
+  static constexpr int kGroupMs = 1000;
 
  private:
   struct FileState;
@@ -95,6 +102,8 @@ class ImportRun {
   void AppendFile(FileState& f);
   void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
                 qsizetype columnCount);
+  // Commits the group under way; its rows then count as stored.
+  void CommitGroup(FileState& f, int rowMarker);
   bool TableExistsInDatabase(const QString& name);
 
   void Report(const QString& description, int line);

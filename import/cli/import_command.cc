@@ -66,11 +66,13 @@ QString ImportCommandUsage() {
       "[--ignore-first-line]\n"
       "                         [--separator comma|comma-space|TEXT] "
       "[--prefix TEXT | --filename-tables]\n"
-      "                         [--progress | --progress-every-row] FILE...\n"
+      "                         [--progress | --progress-every-row] [--sync] FILE...\n"
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
       "--password - reads the password from standard input.\n"
       "--progress prints the rows stored so far as the run goes; --progress-every-row prints\n"
-      "them after every row stored (slower; for callers that must know exactly what is stored).");
+      "them after every row stored (slower; for callers that must know exactly what is stored).\n"
+      "Rows are stored in groups (one transaction each): a stop loses at most the group under\n"
+      "way. --sync flushes each commit to the disk, so it also survives a power cut (slower).");
 }
 
 bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QString* error) {
@@ -98,6 +100,8 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
     } else if (a == QStringLiteral("--progress-every-row")) {
       c.progress = true;
       c.progressEveryRow = true;
+    } else if (a == QStringLiteral("--sync")) {
+      c.sync = true;
     } else if (a == QStringLiteral("--ignore-first-line")) {
       c.options.ignoreFirstLine = CheckState::kChecked;
     } else if (a == QStringLiteral("--separator")) {
@@ -198,6 +202,7 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
   host.database = &selection;
   host.registry = &registry;
   host.applicationTitle = QStringLiteral("Tabloquill");
+  host.syncCommits = command.sync;
 
   QElapsedTimer clock;
   clock.start();

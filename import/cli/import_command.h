@@ -5,7 +5,7 @@
 //
 //   tabloquill-import --db FILE [--password P] [--append TABLE] [--ignore-first-line]
 //                     [--separator comma|comma-space|TEXT] [--prefix TEXT | --filename-tables]
-//                     [--progress | --progress-every-row] FILE...
+//                     [--progress | --progress-every-row] [--sync] FILE...
 
 #ifndef TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
 #define TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
@@ -26,6 +26,7 @@ struct ImportCommand {
   QStringList files;
   bool progress = false;          // print the rows stored so far as the run goes
   bool progressEveryRow = false;  // ... after every row stored
+  bool sync = false;              // flush each commit to the disk (fsync)
 };
 
 // Reads the arguments (without the program name). On a usage error returns false with a
