@@ -69,11 +69,21 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
   return rs;
 }
 
+int Connection::BeginTrans() {
+  session().BeginTrans();
+  return 1;
+}
+
+void Connection::CommitTrans() { session().CommitTrans(sync_commits_); }
+
+void Connection::RollbackTrans() { session().RollbackTrans(); }
+
 void Connection::Close() {
   if (!session_) throw AdoError(kErrObjectClosed, QStringLiteral("The connection is not open."));
   for (Recordset* rs : std::vector<Recordset*>(recordsets_)) {
     if (rs->State() == kStateOpen) rs->Close();
   }
+  // Closing the engine's session rolls back a transaction left open.
   session_.reset();
 }
 

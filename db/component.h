@@ -52,15 +52,28 @@ class Connection : public ComponentObject {
   void Open(const ConnectionString& cs);
   // Opens from a connection string text in one of the two Access forms.
   void Open(const QString& text);
-  // Runs one statement; it is stored in the file when this returns.
+  // Runs one statement. Outside a transaction it is stored in the file when this returns;
+  // inside one, at CommitTrans.
   void Execute(const QString& sql);
   // The same for a statement already in UTF-8 (the engine's own form): no conversion.
   void ExecuteUtf8(std::string_view sql);
   // The tables schema (20): TABLE_NAME and TABLE_TYPE of every table-like object, ordered by
   // TABLE_TYPE, then TABLE_NAME ignoring letter case.
   std::unique_ptr<Recordset> OpenSchema(int schema);
-  // Closes the connection and every recordset opened over it. Closing a closed connection
-  // is an error, as it is for the component this stands in for.
+  // Transactions: the statements between BeginTrans and CommitTrans reach the file together
+  // at the commit (all of them, or after a crash none once the next writer has opened the
+  // file); RollbackTrans discards them. BeginTrans returns the nesting level (1);
+  // transactions do not nest, so a second BeginTrans is refused until the first ends.
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  // Whether each commit is flushed to the disk (fsync) before CommitTrans returns, for
+  // callers that must survive a power cut. Off by default: it costs a few disk flushes
+  // per commit.
+  void setSynchronousCommits(bool on) { sync_commits_ = on; }
+  // Closes the connection and every recordset opened over it; an open transaction is rolled
+  // back. Closing a closed connection is an error, as it is for the component this stands
+  // in for.
   void Close();
 
   // For recordsets: the open session, or throws kErrObjectClosed.
@@ -72,6 +85,7 @@ class Connection : public ComponentObject {
   void Detach(Recordset* rs);
 
   int mode_ = 0;
+  bool sync_commits_ = false;
   std::unique_ptr<EngineSession> session_;
   std::vector<Recordset*> recordsets_;
 };

@@ -45,6 +45,10 @@ class JetEngineSession : public EngineSession {
     if (!s.ok()) throw ToAdoError(s);
   }
 
+  void BeginTrans() override { Check(session_->BeginTransaction()); }
+  void CommitTrans(bool sync) override { Check(session_->CommitTransaction(sync)); }
+  void RollbackTrans() override { Check(session_->RollbackTransaction()); }
+
   std::vector<SchemaEntry> Tables() override {
     std::vector<SchemaEntry> out;
     for (const jet::TableEntry& t : session_->database().Tables()) {
@@ -69,6 +73,10 @@ class JetEngineSession : public EngineSession {
   }
 
  private:
+  static void Check(const jet::Status& s) {
+    if (!s.ok()) throw ToAdoError(s);
+  }
+
   // The statement as UTF-8 in a buffer kept from call to call: one pass, no allocation
   // once the buffer has grown to the longest statement.
   std::string_view ToUtf8(const QString& sql) {

@@ -33,6 +33,11 @@ class EngineSession {
   virtual void Execute(const QString& sql) = 0;
   // The same for a statement given as UTF-8.
   virtual void ExecuteUtf8(std::string_view sql) = 0;
+  // Transactions over the database (see jet/transaction.h). Throws AdoError.
+  virtual void BeginTrans() = 0;
+  // With sync, the commit is flushed to the disk before this returns.
+  virtual void CommitTrans(bool sync) = 0;
+  virtual void RollbackTrans() = 0;
   // Every table-like object of the catalogue with its kind. Throws AdoError.
   virtual std::vector<SchemaEntry> Tables() = 0;
   // Runs a SELECT: the field names and, up to `maxRows`, the rows. Throws AdoError.

@@ -62,6 +62,10 @@ struct ImportRun::FileState {
     if (rowsToSend <= 0) return 0.0;
     return std::min(1.0, static_cast<double>(rowsSent) / static_cast<double>(rowsToSend));
   }
+  // Rows sent in the transaction under way, not committed yet.
+  bool inGroup = false;
+  long long rowsPending = 0;
+  QElapsedTimer groupAge;
 };
 
 namespace {
@@ -421,7 +425,10 @@ void ImportRun::AppendFile(FileState& f) {
 
 void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
                          qsizetype columnCount, std::vector<ColumnType> types) {
+  // A caller that follows every row gets one statement per commit, each in the file as
+  // soon as its row is counted.
   const bool everyRow = host_.progress && host_.progress->WantsEveryRow();
+  connection_->setSynchronousCommits(host_.syncCommits);
   RowForm form;
   form.keepDoubleQuotes = f.quoted;
   if (!types.empty()) {
@@ -443,14 +450,28 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
       break;
     }
     ++f.rowsSent;
+    if (!everyRow && !f.inGroup) {
+      try {
+        connection_->BeginTrans();
+        f.inGroup = true;
+        f.groupAge.start();
+      } catch (const ado::AdoError&) {
+        // Without a transaction each statement is stored on its own.
+      }
+    }
     try {
       connection_->ExecuteUtf8(*statement);
-      ++f.rowsStored;
-      ++summary_.rowsStored;
-      if (everyRow) {
-        host_.progress->Update(f.position, currentFileCount_, f.rowsStored, f.Share());
+      if (f.inGroup) {
+        ++f.rowsPending;
+      } else {
+        ++f.rowsStored;
+        ++summary_.rowsStored;
+        if (everyRow) {
+          host_.progress->Update(f.position, currentFileCount_, f.rowsStored, f.Share());
+        }
       }
     } catch (const ado::AdoError& e) {
+      // The row fails alone; the rows of its group before and after it go on.
       ++f.rowFailures;
       ++summary_.rowsFailed;
       if (f.rowFailures <= kReportsPerFile) {
@@ -459,9 +480,15 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
         f.firstHiddenFailure = e.description();
       }
     }
+    if (f.inGroup && (f.rowsPending >= kGroupRows ||
+                      ((f.rowsPending & 255) == 0 && f.groupAge.elapsed() >= kGroupMs))) {
+      CommitGroup(f, rowMarker);
+    }
     if (host_.progress && host_.progress->CancelRequested()) cancelRequested_ = true;
     MaybeYield();
   }
+  // The end of the file, or a cancel: the group under way is kept.
+  CommitGroup(f, rowMarker);
   const bool unclosedQuote = fedAll && feed.UnclosedLine() > 0;
   if (unclosedQuote) ReportUnclosedQuote(f, feed.UnclosedLine());
   f.allRowsStored = fedAll && !unclosedQuote && f.rowFailures == 0 && f.rowsStored == f.rowsSent;
@@ -472,6 +499,27 @@ void ImportRun::SendRows(FileState& f, const QString& tableName, qsizetype first
                .arg(f.path, f.firstHiddenFailure),
            rowMarker);
   }
+}
+
+void ImportRun::CommitGroup(FileState& f, int rowMarker) {
+  if (!f.inGroup) return;
+  f.inGroup = false;
+  const long long rows = f.rowsPending;
+  f.rowsPending = 0;
+  try {
+    connection_->CommitTrans();
+    f.rowsStored += rows;
+    summary_.rowsStored += rows;
+  } catch (const ado::AdoError& e) {
+    f.rowFailures += rows;
+    summary_.rowsFailed += rows;
+    Report(QStringLiteral("%1 rows of %2 could not be stored: %3")
+               .arg(rows)
+               .arg(f.path, e.description()),
+           rowMarker);
+  }
+  if (host_.progress)
+    host_.progress->Update(f.position, currentFileCount_, f.rowsStored, f.Share());
 }
 
 }  // namespace tq

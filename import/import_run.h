@@ -61,6 +61,8 @@ struct ImportRunHost {
   const access_module::DatabaseSelection* database = nullptr;
   const ado::ComponentRegistry* registry = nullptr;
   QString applicationTitle;
+  // Each commit is flushed to the disk before the run goes on (survives a power cut).
+  bool syncCommits = false;
 };
 
 // What a run did, for the command-line front end and for tests.
@@ -98,6 +100,11 @@ class ImportRun {
   static constexpr int kReportsPerFile = 3;
   // Longest stretch of work between two returns to the event loop.
   static constexpr int kYieldIntervalMs = 15;
+  // Rows are stored in groups, one transaction each: a group ends after this many rows or
+  // this long, whichever comes first, and at the end of each file. A stop loses at most
+  // the group under way; progress and the summary count committed rows only.
+  static constexpr int kGroupRows = 50000;
+  static constexpr int kGroupMs = 1000;
 
  private:
   struct FileState;
@@ -114,6 +121,8 @@ class ImportRun {
   void SendRows(FileState& f, const QString& tableName, qsizetype firstLine, int rowMarker,
                 qsizetype columnCount, std::vector<ColumnType> types = {});
   void ReportUnclosedQuote(const FileState& f, qsizetype line);
+  // Commits the group under way; its rows then count as stored.
+  void CommitGroup(FileState& f, int rowMarker);
   bool TableExistsInDatabase(const QString& name);
 
   void Report(const QString& description, int line);

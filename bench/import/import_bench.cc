@@ -3,7 +3,7 @@
 // Measures the import run end to end: 10 generated files of 100,000 lines with 8 fields each
 // (mixed ASCII and accented text) imported with the window's default options, through the
 // same run code the window uses and with a host that returns to the event loop as the window
-// does. Every statement is written through, as in the program.
+// does. Rows are committed in groups, as in the program.
 //
 //   import_bench [--password P] [--quoted] [--detect-types] DATABASE [FILES [LINES]]
 //

@@ -1,7 +1,8 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
 // jet_index_bench: how fast rows are appended to a table with an AutoNumber primary key
-// and one text index, every index kept right and every page written through.
+// and one text index, every index kept right. Whole inserts are committed in groups of
+// TQ_GROUP_ROWS rows (default 50,000, as the import does; 0: each insert written through).
 //
 // The table: a copy of a corpus table (Long "id", Text "data", primary key on id) whose
 // second index is pointed at "data" and whose id becomes an AutoNumber, the index then
@@ -29,6 +30,7 @@
 #include "core/database_rep.h"
 #include "core/undo_journal.h"
 #include "jet/database.h"
+#include "jet/transaction.h"
 #include "keys/index_insert.h"
 #include "keys/index_page.h"
 #include "keys/row_key.h"
@@ -237,20 +239,33 @@ int WholeInserts(const std::string& path, uint64_t n) {
   const size_t data_at = static_cast<size_t>(def.FindColumn("data") - def.columns.data());
   std::vector<jet::Value> values(def.columns.size());
   std::string text;
+  // Rows per transaction, as the import commits them (TQ_GROUP_ROWS; 0: every insert on
+  // its own, written through).
+  const char* group_env = std::getenv("TQ_GROUP_ROWS");
+  const uint64_t group = group_env && *group_env ? std::strtoull(group_env, nullptr, 10) : 50000;
   const auto start = Clock::now();
   const double cpu_start = CpuSeconds();
   for (uint64_t i = 0; i < n; ++i) {
+    if (group > 0 && i % group == 0) {
+      s = jet::BeginTransaction(db.get());
+      if (!s.ok()) return Fail("begin", s);
+    }
     text = TextFor(i);
     values[data_at] = jet::Value::Bytes(jet::ValueKind::kText, text);
     s = writer->Insert(values);
     if (!s.ok()) return Fail("row " + std::to_string(i), s);
+    if (group > 0 && (i + 1 == n || (i + 1) % group == 0)) {
+      s = jet::CommitTransaction(db.get());
+      if (!s.ok()) return Fail("commit", s);
+    }
   }
   const double secs = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = CpuSeconds() - cpu_start;
   std::printf(
       "whole inserts: %llu rows in %.2f s = %.0f rows/s; %.0f rows per CPU second "
-      "(AutoNumber key + text index; text values in %s order)\n",
-      static_cast<unsigned long long>(n), secs, n / secs, n / cpu, g_ascending ? "key" : "random");
+      "(AutoNumber key + text index; text values in %s order; %llu rows per commit)\n",
+      static_cast<unsigned long long>(n), secs, n / secs, n / cpu, g_ascending ? "key" : "random",
+      static_cast<unsigned long long>(group ? group : 1));
   return 0;
 }
 #endif

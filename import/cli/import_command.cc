@@ -71,7 +71,7 @@ QString ImportCommandUsage() {
       "                         [--separator comma|comma-space|TEXT] "
       "[--prefix TEXT | --filename-tables]\n"
       "                         [--quoted] [--detect-types] [--progress | --progress-every-row]"
-      " FILE...\n"
+      " [--sync] FILE...\n"
       "Loads each text FILE into a new table of the database (or appends to TABLE).\n"
       "--quoted reads fields enclosed in double quotes as CSV files write them: separators,\n"
       "line breaks and doubled quotes inside the quotes are part of the field.\n"
@@ -80,6 +80,8 @@ QString ImportCommandUsage() {
       "--password - reads the password from standard input.\n"
       "--progress prints the rows stored so far as the run goes; --progress-every-row prints\n"
       "them after every row stored (slower; for callers that must know exactly what is stored).\n"
+      "Rows are stored in groups (one transaction each): a stop loses at most the group under\n"
+      "way. --sync flushes each commit to the disk, so it also survives a power cut (slower).\n"
       "--help, -h prints this text; --version prints the version.\n"
       "Exit status: 0 every data line of every file was stored; 1 nothing was imported (no\n"
       "database, it did not open, no such table, the prefix names a listed table); 2 the\n"
@@ -120,6 +122,8 @@ bool ParseImportCommand(const QStringList& arguments, ImportCommand* command, QS
       c.options.quotedFields = true;
     } else if (a == QStringLiteral("--detect-types")) {
       c.options.detectTypes = true;
+    } else if (a == QStringLiteral("--sync")) {
+      c.sync = true;
     } else if (a == QStringLiteral("--ignore-first-line")) {
       c.options.ignoreFirstLine = CheckState::kChecked;
     } else if (a == QStringLiteral("--separator")) {
@@ -232,6 +236,7 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
   host.database = &selection;
   host.registry = &registry;
   host.applicationTitle = QStringLiteral("Tabloquill");
+  host.syncCommits = command.sync;
 
   QElapsedTimer clock;
   clock.start();

@@ -5,7 +5,8 @@
 //
 //   tabloquill-import --db FILE [--password P] [--append TABLE] [--ignore-first-line]
 //                     [--separator comma|comma-space|TEXT] [--prefix TEXT | --filename-tables]
-//                     [--progress | --progress-every-row] FILE...
+//                     [--quoted] [--detect-types] [--progress | --progress-every-row] [--sync]
+//                     FILE...
 //   tabloquill-import --help | -h | --version
 
 #ifndef TABLOQUILL_IMPORT_CLI_IMPORT_COMMAND_H_
@@ -35,6 +36,7 @@ struct ImportCommand {
   bool progressEveryRow = false;  // ... after every row stored
   bool help = false;              // print the usage and stop
   bool version = false;           // print the version and stop
+  bool sync = false;              // flush each commit to the disk (fsync)
 };
 
 // Reads the arguments (without the program name). On a usage error returns false with a

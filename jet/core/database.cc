@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/commit_journal.h"
 #include "core/database_rep.h"
 #include "core/page_rows.h"
 #include "core/table_cursor.h"
@@ -197,12 +198,20 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
     std::string bytes;
     JournalPages before;
     Pager* pager = rep->pager.get();
-    if (rep->env->FileExists(journal) && ReadWholeFile(rep->env, journal, &bytes).ok() &&
-        DecodeUndoJournal(bytes, page_size, &before) &&
-        JournalMatches(before, pager->page_count(), [&](uint32_t page, std::string* plain) {
-          plain->resize(page_size);
-          return pager->ReadPage(page, plain->data());
-        })) {
+    CommitJournalHead head;
+    std::map<uint32_t, std::string> committing;
+    const bool found =
+        rep->env->FileExists(journal) && ReadWholeFile(rep->env, journal, &bytes).ok();
+    if (found && DecodeCommitJournal(bytes, page_size, &head, &committing) &&
+        (committing.count(0) || PageHash(page0) == head.identity)) {
+      // A commit under way (or stopped): the journal holds the pages of the last commit.
+      pager->SetReadOverlay(std::move(committing));
+      if (head.base_count >= 3) pager->LimitPageCount(head.base_count);
+    } else if (found && DecodeUndoJournal(bytes, page_size, &before) &&
+               JournalMatches(before, pager->page_count(), [&](uint32_t page, std::string* plain) {
+                 plain->resize(page_size);
+                 return pager->ReadPage(page, plain->data());
+               })) {
       std::map<uint32_t, std::string> stored;
       for (auto& [page, p] : before) stored[page] = std::move(p.stored);
       pager->SetReadOverlay(std::move(stored));

@@ -30,6 +30,12 @@ Status Pager::ReadPage(uint32_t page, char* buf) {
                               ", which lies beyond the end of the file (" +
                               std::to_string(page_count_) + " pages); the file is damaged.");
   }
+  if (buffering_) {
+    if (auto it = dirty_.find(page); it != dirty_.end()) {
+      std::memcpy(buf, it->second.get(), page_size_);
+      return Status::OK();
+    }
+  }
   size_t got = 0;
   if (auto it = overlay_.find(page); it != overlay_.end() && it->second.size() == page_size_) {
     std::memcpy(buf, it->second.data(), page_size_);
@@ -46,7 +52,7 @@ Status Pager::ReadPage(uint32_t page, char* buf) {
   return Status::OK();
 }
 
-Status Pager::WritePage(uint32_t page, const char* buf) {
+Status Pager::CheckWritable(uint32_t page) const {
   if (!writable_) return Status::InvalidArgument("The database was opened for reading only.", 3027);
   if (page > page_count_) {
     return Status::InvalidArgument("Page " + std::to_string(page) +
@@ -55,16 +61,78 @@ Status Pager::WritePage(uint32_t page, const char* buf) {
   if (page >= kMaxPages - 1) {
     return Status::InvalidArgument("The database has reached its largest possible size.", 3633);
   }
+  return Status::OK();
+}
+
+Status Pager::WritePage(uint32_t page, const char* buf) {
+  JET_RETURN_IF_ERROR(CheckWritable(page));
+  if (buffering_) {
+    std::unique_ptr<char[]>& slot = dirty_[page];
+    if (!slot) slot.reset(new char[page_size_]);
+    std::memcpy(slot.get(), buf, page_size_);
+  } else {
+    JET_RETURN_IF_ERROR(WriteThrough(page, buf));
+  }
+  if (page == page_count_) ++page_count_;
+  return Status::OK();
+}
+
+Status Pager::WriteThrough(uint32_t page, const char* buf) {
   const char* data = buf;
   if (page != 0 && codec_) {
     scratch_.resize(page_size_);
     JET_RETURN_IF_ERROR(codec_->Encode(page, buf, scratch_.data(), page_size_));
     data = scratch_.data();
   }
-  JET_RETURN_IF_ERROR(
-      file_->Write(static_cast<uint64_t>(page) * page_size_, std::string_view(data, page_size_)));
-  if (page == page_count_) ++page_count_;
+  return file_->Write(static_cast<uint64_t>(page) * page_size_, std::string_view(data, page_size_));
+}
+
+void Pager::BeginBuffering() {
+  buffering_ = true;
+  base_count_ = page_count_;
+  dirty_.clear();
+}
+
+void Pager::EndBuffering(uint32_t count) {
+  buffering_ = false;
+  dirty_.clear();
+  page_count_ = count;
+}
+
+Status Pager::MutablePage(uint32_t page, char** data) {
+  if (!buffering_ || page >= page_count_) {
+    return Status::InvalidArgument("Page " + std::to_string(page) +
+                                   " cannot be changed in place outside a transaction.");
+  }
+  JET_RETURN_IF_ERROR(CheckWritable(page));
+  auto it = dirty_.find(page);
+  if (it == dirty_.end()) {
+    std::unique_ptr<char[]> fresh(new char[page_size_]);
+    JET_RETURN_IF_ERROR(ReadPage(page, fresh.get()));
+    it = dirty_.emplace(page, std::move(fresh)).first;
+  }
+  *data = it->second.get();
   return Status::OK();
+}
+
+const char* Pager::BufferedPage(uint32_t page) const {
+  auto it = dirty_.find(page);
+  return it == dirty_.end() ? nullptr : it->second.get();
+}
+
+std::vector<uint32_t> Pager::BufferedNumbers() const {
+  std::vector<uint32_t> pages;
+  pages.reserve(dirty_.size());
+  for (const auto& [page, data] : dirty_) pages.push_back(page);
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+Status Pager::WriteBuffered(uint32_t page) {
+  const char* data = BufferedPage(page);
+  if (data == nullptr)
+    return Status::InvalidArgument("Page " + std::to_string(page) + " is not buffered.");
+  return WriteThrough(page, data);
 }
 
 Status Pager::AppendPage(const char* buf, uint32_t* page) {
@@ -77,6 +145,7 @@ Status Pager::AppendPage(const char* buf, uint32_t* page) {
 Status Pager::Sync() { return file_->Sync(); }
 
 Status Pager::Refresh() {
+  if (buffering_ && !dirty_.empty()) return Status::OK();  // the pages added are ours
   uint64_t size = 0;
   JET_RETURN_IF_ERROR(file_->Size(&size));
   page_count_ = static_cast<uint32_t>(std::min<uint64_t>(size / page_size_, kMaxPages));

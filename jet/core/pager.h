@@ -1,17 +1,20 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
 // Pager: fixed-size pages over a File. Reads are bounds-checked against the file's
-// page count; writes go straight to the file (no private cache), so a write that
-// returned is in the operating system's hands. A PageCodec, when set, turns stored
-// pages into plain ones and back (page encryption); page 0 never passes through it.
+// page count; outside a write transaction writes go straight to the file (no private
+// cache), so a write that returned is in the operating system's hands. A PageCodec, when set, turns
+// stored pages into plain ones and back (page encryption); page 0 never passes through it.
 
 #ifndef TABLOQUILL_JET_CORE_PAGER_H_
 #define TABLOQUILL_JET_CORE_PAGER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/page_codec.h"
 #include "jet/env.h"
@@ -47,6 +50,32 @@ class Pager {
   void SetReadOverlay(std::map<uint32_t, std::string> stored_pages) {
     overlay_ = std::move(stored_pages);
   }
+  // Reads see no page from `count` on (the pages a stopped commit was adding); reading only.
+  void LimitPageCount(uint32_t count) { page_count_ = std::min(page_count_, count); }
+
+  // Write transactions. While buffering, page writes land in memory as plain pages and
+  // reads see them first; nothing reaches the file until the transaction writes them out
+  // (WriteBuffered), so a page changed by many rows is enciphered and written once.
+  void BeginBuffering();
+  // Forgets every buffered page and stops buffering; page_count() becomes `count`.
+  void EndBuffering(uint32_t count);
+  bool buffering() const { return buffering_; }
+  // Pages from here on were added by the transaction.
+  uint32_t base_count() const { return base_count_; }
+  // Sets the base to the file as it is now. REQUIRES: nothing buffered.
+  void Rebase() { base_count_ = page_count_; }
+  // The buffered plain page to change in place, read from the file first when it is not
+  // buffered yet. REQUIRES: buffering() and page < page_count().
+  Status MutablePage(uint32_t page, char** data);
+  // The buffered plain page, or nullptr when it is not buffered.
+  const char* BufferedPage(uint32_t page) const;
+  size_t buffered_pages() const { return dirty_.size(); }
+  // Buffered page numbers, ascending.
+  std::vector<uint32_t> BufferedNumbers() const;
+  // Writes a buffered page to the file (through the codec); it stays buffered.
+  Status WriteBuffered(uint32_t page);
+  // Drops every buffered page (after they were written); buffering goes on.
+  void DropBuffered() { dirty_.clear(); }
 
   // Installs a codec for pages 1 and up (nullptr = identity).
   void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }
@@ -54,6 +83,9 @@ class Pager {
 
  private:
   Pager(std::unique_ptr<File> file, uint32_t page_size, bool writable, uint32_t count);
+  Status CheckWritable(uint32_t page) const;
+  // Encodes (when a codec is set) and writes one page to the file.
+  Status WriteThrough(uint32_t page, const char* buf);
 
   std::unique_ptr<File> file_;
   uint32_t page_size_;
@@ -62,6 +94,9 @@ class Pager {
   std::unique_ptr<PageCodec> codec_;
   std::string scratch_;  // encoded copy for writes through a codec
   std::map<uint32_t, std::string> overlay_;
+  bool buffering_ = false;
+  uint32_t base_count_ = 0;
+  std::unordered_map<uint32_t, std::unique_ptr<char[]>> dirty_;  // plain pages
 };
 
 // Highest page number a 24-bit page pointer can name, plus one.

@@ -7,6 +7,7 @@
 
 #include "jet/create.h"
 #include "jet/table_writer.h"
+#include "jet/transaction.h"
 #include "sql/parser.h"
 
 namespace jet {
@@ -254,5 +255,21 @@ void ToResultCell(const Value& v, ResultCell* cell) {
       break;
   }
 }
+
+Status Session::BeginTransaction() { return jet::BeginTransaction(db_.get()); }
+
+Status Session::CommitTransaction(bool sync) {
+  CommitOptions options;
+  options.sync = sync;
+  return jet::CommitTransaction(db_.get(), options);
+}
+
+Status Session::RollbackTransaction() {
+  // The kept writer may name a table the rollback removed.
+  writer_.reset();
+  return jet::RollbackTransaction(db_.get());
+}
+
+bool Session::in_transaction() { return jet::InTransaction(db_.get()); }
 
 }  // namespace jet

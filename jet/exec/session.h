@@ -4,8 +4,9 @@
 // is how the program talks to the engine (through the data-access component) and how the
 // jetdb tool runs statements, so both go through the same code.
 //
-// A statement takes effect in the file before Execute returns; there are no transactions.
-// Not thread-safe.
+// Outside a transaction a statement takes effect in the file before Execute returns; inside
+// one (BeginTransaction ... CommitTransaction) the statements take effect together at the
+// commit, or not at all (see jet/transaction.h). Not thread-safe.
 
 #ifndef TABLOQUILL_JET_EXEC_SESSION_H_
 #define TABLOQUILL_JET_EXEC_SESSION_H_
@@ -57,6 +58,11 @@ class Session {
                  size_t max_rows = static_cast<size_t>(-1));
 
   Database& database() { return *db_; }
+
+  Status BeginTransaction();
+  Status CommitTransaction(bool sync = false);
+  Status RollbackTransaction();
+  bool in_transaction();
 
  private:
   explicit Session(std::unique_ptr<Database> db);

@@ -3,7 +3,7 @@
 // jetdb: a command-line window onto the engine.
 //
 //   jetdb dump [--password P] [--no-rows] FILE
-//   jetdb sql [--password P] FILE STATEMENT...
+//   jetdb sql [--password P] [--transaction] FILE STATEMENT...
 //   jetdb create [--password P] FILE
 //   jetdb check [--password P] [--after-crash] FILE
 //   jetdb --help | -h | --version
@@ -27,12 +27,12 @@ namespace {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: jetdb dump [--password P] [--no-rows] FILE\n"
-               "       jetdb sql [--password P] FILE STATEMENT...\n"
+               "       jetdb sql [--password P] [--transaction] FILE STATEMENT...\n"
                "       jetdb create [--password P] FILE\n"
                "       jetdb check [--password P] [--after-crash] FILE\n"
                "  dump   print the database's user tables, columns, indexes and rows as JSON\n"
                "  sql    run each statement in order; a SELECT prints its rows, one JSON array\n"
-               "         a line\n"
+               "         a line; --transaction stores all of them or, when one fails, none\n"
                "  create make a new empty database: Jet 4 for .mdb, ACE for .accdb\n"
                "  check  check the file's structure: page kinds, usage maps, row counts, long\n"
                "         values, every index against its table; exit 0 when it holds, 2 with\n"

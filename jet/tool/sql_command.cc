@@ -81,10 +81,13 @@ int RunSqlCommand(const std::vector<std::string>& arguments, std::FILE* out, std
   jet::OpenOptions options;
   std::string file;
   std::vector<std::string> statements;
+  bool transaction = false;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& arg = arguments[k];
     if (file.empty() && arg == "--password" && k + 1 < arguments.size()) {
       options.password = arguments[++k];
+    } else if (file.empty() && arg == "--transaction") {
+      transaction = true;
     } else if (file.empty()) {
       if (!arg.empty() && arg[0] == '-') {
         std::fprintf(err, "jetdb sql: unknown option %s\n", arg.c_str());
@@ -96,7 +99,7 @@ int RunSqlCommand(const std::vector<std::string>& arguments, std::FILE* out, std
     }
   }
   if (file.empty() || statements.empty()) {
-    std::fprintf(err, "usage: jetdb sql [--password P] FILE STATEMENT...\n");
+    std::fprintf(err, "usage: jetdb sql [--password P] [--transaction] FILE STATEMENT...\n");
     return 2;
   }
   // Open for writing only when some statement may write, so that queries work on
@@ -111,14 +114,34 @@ int RunSqlCommand(const std::vector<std::string>& arguments, std::FILE* out, std
     std::fprintf(err, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
     return 1;
   }
+  if (transaction && !options.read_only) {
+    s = session->BeginTransaction();
+    if (!s.ok()) {
+      std::fprintf(err, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
+      return 1;
+    }
+  }
   jet::ResultSet result;
   for (size_t i = 0; i < statements.size(); ++i) {
     s = session->Execute(statements[i], &result);
     if (!s.ok()) {
       std::fprintf(err, "jetdb: statement %zu: %s\n", i + 1, s.ToString().c_str());
+      if (session->in_transaction()) {
+        jet::Status undone = session->RollbackTransaction();
+        std::fprintf(err, "jetdb: %s\n",
+                     undone.ok() ? "the transaction was rolled back: no statement was stored"
+                                 : ("the rollback failed: " + undone.ToString()).c_str());
+      }
       return 1;
     }
     for (const auto& row : result.rows) std::fprintf(out, "%s\n", RowAsJson(row).c_str());
+  }
+  if (session->in_transaction()) {
+    s = session->CommitTransaction();
+    if (!s.ok()) {
+      std::fprintf(err, "jetdb: %s: %s\n", file.c_str(), s.ToString().c_str());
+      return 1;
+    }
   }
   std::fflush(out);
   return 0;

@@ -1,7 +1,9 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// `jetdb sql [--password P] FILE STATEMENT...`: runs each statement in order through the
-// statement session the import uses. A SELECT prints its rows as JSON arrays, one per line.
+// `jetdb sql [--password P] [--transaction] FILE STATEMENT...`: runs each statement in order
+// through the statement session the import uses. A SELECT prints its rows as JSON arrays,
+// one per line. With --transaction the statements run in one transaction: all of them are
+// stored, or (when one fails) none.
 
 #ifndef TABLOQUILL_JET_TOOL_SQL_COMMAND_H_
 #define TABLOQUILL_JET_TOOL_SQL_COMMAND_H_

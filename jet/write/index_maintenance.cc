@@ -30,6 +30,8 @@ class SpaceStore : public keys::IndexPageStore {
   Status BeginChange(std::span<const uint32_t> pages,
                      std::span<const std::vector<uint8_t>> after) override {
     Database::Rep* rep = context_->rep;
+    // Inside a transaction the commit journal covers every page.
+    if (rep->pager->buffering()) return Status::OK();
     const uint32_t size = rep->layout.page_size;
     plain_.resize(size);
     journal_.Start(size, static_cast<uint32_t>(pages.size()));
@@ -42,15 +44,18 @@ class SpaceStore : public keys::IndexPageStore {
       if (got != size) return Status::IOError("Page " + std::to_string(pages[i]) + " read short");
       // The stored bytes are the plain page unless pages are enciphered.
       if (ciphered) JET_RETURN_IF_ERROR(context_->space->ReadPage(pages[i], plain_.data()));
-      char* stored = journal_.AddPage(
-          pages[i], PageHash(ciphered ? plain_ : stored_),
-          PageHash(std::string_view(reinterpret_cast<const char*>(after[i].data()),
-                                    after[i].size())));
+      char* stored =
+          journal_.AddPage(pages[i], PageHash(ciphered ? plain_ : stored_),
+                           PageHash(std::string_view(reinterpret_cast<const char*>(after[i].data()),
+                                                     after[i].size())));
       std::memcpy(stored, stored_.data(), size);
     }
     return context_->space->journal()->Store(journal_.Finish());
   }
-  Status EndChange() override { return context_->space->journal()->Void(); }
+  Status EndChange() override {
+    if (context_->rep->pager->buffering()) return Status::OK();
+    return context_->space->journal()->Void();
+  }
 
  private:
   WriteContext* context_;
@@ -194,8 +199,12 @@ Status IndexMaintenance::ForTable(WriteContext* context, const TableDef& table,
                                 " cannot be written: its indexes are in the Access 97 layout");
   }
   // A writer that stopped in the middle of a page split left the pages' former bytes.
+  // (Inside a transaction the journal file is the transaction's; the lock was taken, and
+  // any split's journal applied, before it began writing.)
   bool recovered = false;
-  JET_RETURN_IF_ERROR(RecoverStoppedChange(context, &recovered));
+  if (!context->rep->pager->buffering()) {
+    JET_RETURN_IF_ERROR(RecoverStoppedChange(context, &recovered));
+  }
   keys::KeyFileSettings settings;
   settings.format = layout.format;
   settings.database_order = {context->rep->info.sort_lcid, context->rep->info.sort_version};

@@ -66,13 +66,14 @@ class IndexMaintenance {
   // rows applied so far; for the table definition's statistics.
   const std::vector<uint32_t>& unique_counts() const { return unique_counts_; }
 
+  // Puts back the pages an undo journal holds (a writer stopped during a split) and deletes
+  // the journal. REQUIRES: the writers' lock is held.
+  static Status RecoverStoppedChange(WriteContext* context, bool* recovered);
+
  private:
   struct Index;
   struct Reference;
   IndexMaintenance();
-  // Puts back the pages an undo journal holds (a writer stopped during a split) and deletes
-  // the journal. REQUIRES: the writers' lock is held.
-  static Status RecoverStoppedChange(WriteContext* context, bool* recovered);
   static Status PlanReference(WriteContext* context, const TableDef& table, const IndexDef& logical,
                               const keys::KeyFileSettings& settings,
                               std::unique_ptr<Reference>* out);

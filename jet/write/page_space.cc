@@ -36,7 +36,7 @@ PageSpace::PageSpace(Database::Rep* rep)
 uint32_t PageSpace::page_count() const { return rep_->pager->page_count(); }
 
 Status PageSpace::ReadPage(uint32_t page, char* buf) {
-  if (view_ != nullptr && page < page_count()) {
+  if (view_ != nullptr && page < page_count() && !rep_->pager->buffering()) {
     std::memcpy(buf, view_ + static_cast<uint64_t>(page) * page_size(), page_size());
     return Status::OK();
   }
@@ -48,6 +48,12 @@ Status PageSpace::ReadPart(uint32_t page, uint32_t offset, size_t n, char* buf) 
     return Status::Corruption("A read of " + PageName(page) + " falls outside the file.");
   }
   const uint64_t at = static_cast<uint64_t>(page) * page_size() + offset;
+  if (rep_->pager->buffering()) {
+    if (const char* buffered = rep_->pager->BufferedPage(page)) {
+      std::memcpy(buf, buffered + offset, n);
+      return Status::OK();
+    }
+  }
   if (view_ != nullptr) {
     std::memcpy(buf, view_ + at, n);
     return Status::OK();
@@ -73,6 +79,12 @@ Status PageSpace::WritePart(uint32_t page, uint32_t offset, std::string_view byt
   if (page >= pager->page_count() || offset + bytes.size() > page_size()) {
     return Status::InvalidArgument("A write to " + PageName(page) + " falls outside the file.");
   }
+  if (pager->buffering()) {
+    char* data = nullptr;
+    JET_RETURN_IF_ERROR(pager->MutablePage(page, &data));
+    std::memcpy(data + offset, bytes.data(), bytes.size());
+    return Status::OK();
+  }
   if (pager->codec() != nullptr && page != 0) {
     // Ciphers work on whole pages.
     std::string buf(page_size(), '\0');
@@ -93,7 +105,9 @@ Status PageSpace::WritePart(uint32_t page, uint32_t offset, std::string_view byt
 
 Status PageSpace::WritePlacedRow(uint32_t page, const char* image, uint32_t row_start,
                                  uint32_t row_len, uint32_t header_end) {
-  if (rep_->pager->codec() != nullptr && page != 0) return WritePage(page, image);
+  if (rep_->pager->codec() != nullptr && page != 0 && !rep_->pager->buffering()) {
+    return WritePage(page, image);
+  }
   JET_RETURN_IF_ERROR(WritePart(page, row_start, std::string_view(image + row_start, row_len)));
   return WritePart(page, 0, std::string_view(image, header_end));
 }
@@ -156,8 +170,9 @@ Status PageSpace::AllocatePage(RowRef owner_map, const char* content, uint32_t* 
   // Between the global map and the owner's map the page is used but listed nowhere;
   // the note lets the next writer give it back should this one stop there. Without a
   // note (it cannot be written) the worst case is that page left unused.
+  // Inside a transaction the commit journal undoes the whole allocation instead.
   const bool noted =
-      !owner_map.empty() && !note_failed_ &&
+      !owner_map.empty() && !note_failed_ && !rep_->pager->buffering() &&
       note_.Record({p, owner_map, PageHash(std::string_view(content, page_size()))}).ok();
   if (!owner_map.empty() && !noted) note_failed_ = true;
   note_used_ = note_used_ || noted;

@@ -17,7 +17,7 @@ constexpr char kVoid[8] = {};
 UndoJournalFile::UndoJournalFile(Env* env, std::string database_path, uint32_t page_size)
     : env_(env), path_(UndoJournalPath(database_path)), page_size_(page_size) {}
 
-Status UndoJournalFile::Store(std::string_view journal) {
+Status UndoJournalFile::WriteAt(uint64_t offset, std::string_view bytes) {
   if (!file_) {
     FileOptions options;
     options.writable = true;
@@ -28,8 +28,10 @@ Status UndoJournalFile::Store(std::string_view journal) {
   // Written over whatever an earlier change left: a journal says how long it is, and a
   // longer one's remains past that end are ignored. A stop part way through the write
   // leaves bytes whose closing hash does not match, which count as no journal.
-  return file_->Write(0, journal);
+  return file_->Write(offset, bytes);
 }
+
+Status UndoJournalFile::Sync() { return file_ ? file_->Sync() : Status::OK(); }
 
 Status UndoJournalFile::Void() {
   if (!file_) return Status::OK();

@@ -31,7 +31,12 @@ class UndoJournalFile {
 
   // Stores the journal (see UndoJournalBuilder) of a change about to start. Not synced: it
   // guards against a writer stopping, as the page writes themselves do.
-  Status Store(std::string_view journal);
+  Status Store(std::string_view journal) { return WriteAt(0, journal); }
+  // Writes bytes at offset (a commit journal grows record by record, see
+  // core/commit_journal.h).
+  Status WriteAt(uint64_t offset, std::string_view bytes);
+  // Makes what was written durable (a commit with the synchronous choice).
+  Status Sync();
   // The change's last page is written: the journal no longer counts.
   Status Void();
 

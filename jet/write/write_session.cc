@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "write/access_lock.h"
+#include "write/index_maintenance.h"
 
 namespace jet::write {
 
@@ -36,7 +37,8 @@ Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
   return Status::OK();
 }
 
-WriteSession::WriteSession(Database::Rep* rep) : rep_(rep), space_(rep) {
+WriteSession::WriteSession(Database::Rep* rep)
+    : rep_(rep), space_(rep), transaction_(rep, &space_) {
   context_.rep = rep;
   context_.space = &space_;
 }
@@ -45,6 +47,11 @@ WriteSession::~WriteSession() {
   {
     std::lock_guard<std::mutex> l(mu_);
     stop_ = true;
+    // Closing with a transaction open discards it.
+    if (transaction_.active()) {
+      Status undone = transaction_.Rollback();
+      (void)undone;  // a journal left behind is applied by the next writer
+    }
     // Leave no side file beside the database when nothing is under way. Without the lock
     // another copy may be writing; it removes them when it closes.
     if (space_.note_used() || space_.journal()->used()) {
@@ -67,6 +74,16 @@ Status WriteSession::TakeLock() {
   // Access may have opened the file since we last looked.
   Status s = CheckAccessLockFile(rep_->env, rep_->path);
   if (s.ok()) s = space_.Refresh();
+  // A writer that stopped inside a commit left the file part way between two commits.
+  bool recovered = false;
+  if (s.ok()) s = Transaction::RecoverStopped(rep_, space_.journal(), &recovered);
+  if (s.ok() && recovered) {
+    s = space_.Refresh();
+    if (s.ok()) s = Forget();
+  }
+  // One that stopped inside an index split left that split's journal: apply it now, before
+  // a commit's journal could take its place.
+  if (s.ok()) s = IndexMaintenance::RecoverStoppedChange(&context_, &recovered);
   if (s.ok()) s = space_.RecoverStoppedAllocation();
   if (!s.ok()) {
     file->UnlockWrites();
@@ -74,6 +91,7 @@ Status WriteSession::TakeLock() {
   }
   held_ = true;
   held_since_ = Clock::now();
+  transaction_.Rebase();
   if (!lease_.joinable()) lease_ = std::thread([this] { LeaseLoop(); });
   wake_.notify_all();
   return Status::OK();
@@ -87,8 +105,8 @@ void WriteSession::DropLock() {
 void WriteSession::LeaseLoop() {
   std::unique_lock<std::mutex> l(mu_);
   while (!stop_) {
-    if (!held_) {
-      wake_.wait(l, [this] { return stop_ || held_; });
+    if (!held_ || transaction_.active()) {
+      wake_.wait(l, [this] { return stop_ || (held_ && !transaction_.active()); });
       continue;
     }
     auto due = last_use_ + kIdle;
@@ -101,7 +119,11 @@ void WriteSession::LeaseLoop() {
 }
 
 WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(session->mu_) {
-  if (session_->held_ && Clock::now() - session_->held_since_ > kMaxHold) {
+  Transaction& transaction = session_->transaction_;
+  // Inside a transaction the lock stays from the first change to the end; before that (and
+  // between transactions) a long holder lets a waiting copy in, as between single changes.
+  if (session_->held_ && !transaction.changed() &&
+      Clock::now() - session_->held_since_ > kMaxHold) {
     session_->DropLock();
     lock_.unlock();
     std::this_thread::sleep_for(kYield);
@@ -111,8 +133,69 @@ WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(ses
     status_ = session_->TakeLock();
     fresh_ = status_.ok();
   }
+  // Pages past the memory limit go to the file early, still under the journal.
+  if (status_.ok() && transaction.OverLimit()) status_ = transaction.Spill();
 }
 
 WriteSession::Guard::~Guard() { session_->last_use_ = Clock::now(); }
+
+Status WriteSession::Begin() {
+  std::lock_guard<std::mutex> l(mu_);
+  if (transaction_.active()) {
+    return Status::InvalidArgument(
+        "A transaction is already open on this database; transactions cannot be nested. "
+        "Commit or roll back the open one first.",
+        3003);
+  }
+  // Changes written so far are complete: the transaction starts from the file as it is.
+  transaction_.Begin();
+  return Status::OK();
+}
+
+Status WriteSession::Commit(bool sync) {
+  Status s;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    s = transaction_.Commit(sync);
+    last_use_ = Clock::now();
+    // A failed commit was undone: what writers cached describes pages that are gone.
+    if (!s.ok()) {
+      Status forgotten = Forget();
+      (void)forgotten;
+    }
+  }
+  wake_.notify_all();
+  return s;
+}
+
+Status WriteSession::Rollback() {
+  Status s;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    s = transaction_.Rollback();
+    Status forgotten = Forget();
+    if (s.ok()) s = forgotten;
+  }
+  wake_.notify_all();
+  return s;
+}
+
+bool WriteSession::in_transaction() {
+  std::lock_guard<std::mutex> l(mu_);
+  return transaction_.active();
+}
+
+void WriteSession::set_transaction_memory_limit(size_t bytes) {
+  std::lock_guard<std::mutex> l(mu_);
+  transaction_.set_memory_limit(bytes);
+}
+
+Status WriteSession::Forget() {
+  // Letting the lock go makes every writer's next change start afresh: each compares what
+  // it cached with the file and reads again what differs.
+  if (held_) DropLock();
+  rep_->table_defs.clear();
+  return rep_->LoadCatalog();
+}
 
 }  // namespace jet::write

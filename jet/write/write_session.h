@@ -8,8 +8,8 @@
 // the session keeps it for a short lease: while inserts keep coming it stays held,
 // a background thread drops it once no change has run for a few milliseconds, and a
 // writer holding it for long lets it go briefly so another copy waiting for it gets
-// its turn. Whenever the lock is taken afresh, writers must assume another program
-// changed the file (Guard::fresh()).
+// its turn (never inside a transaction). Whenever the lock is taken afresh, writers must assume
+// another program changed the file (Guard::fresh()).
 //
 // Thread safety: one Guard at a time per session (the engine serialises access per
 // database); the lease thread only ever drops a lock no Guard is using.
@@ -25,6 +25,7 @@
 
 #include "core/database_rep.h"
 #include "write/page_space.h"
+#include "write/transaction.h"
 #include "write/write_context.h"
 
 namespace jet::write {
@@ -44,6 +45,15 @@ class WriteSession {
   WriteContext* context() { return &context_; }
   // How long a writer waits for another copy's change to finish.
   void set_wait_ms(int ms) { wait_ms_ = ms; }
+
+  // Write transactions (see write/transaction.h). From the first change after Begin to
+  // Commit or Rollback the writers' lock stays held: no lease ends and no waiting copy is
+  // let in. Nested transactions are refused.
+  Status Begin();
+  Status Commit(bool sync);
+  Status Rollback();
+  bool in_transaction();
+  void set_transaction_memory_limit(size_t bytes);
 
   // Holds the lock (taking it when needed) for one change.
   class Guard {
@@ -76,11 +86,14 @@ class WriteSession {
   };
   Status TakeLock();  // REQUIRES: mu_ held
   void DropLock();    // REQUIRES: mu_ held
+  // After a rollback: cached tables and pages may describe what was undone.
+  Status Forget();  // REQUIRES: mu_ held
   void LeaseLoop();
 
   Database::Rep* rep_;
   PageSpace space_;
   WriteContext context_;
+  Transaction transaction_;
   int wait_ms_ = 30000;
 
   std::mutex mu_;

@@ -172,6 +172,24 @@ TEST_P(ImportEndToEndTest, FailingRowsAreReportedWithinBoundsAndTheOthersStored)
   ExpectSoundFile();
 }
 
+// Rows go in groups, one transaction each: a cancel keeps the group under way (committed
+// before the run stops) and the counts shown are committed rows.
+TEST_P(ImportEndToEndTest, CancelKeepsTheGroupUnderWay) {
+  database_.path = NewDatabase(GetParam());
+  QByteArray text = "Code, Note\n";
+  for (int i = 0; i < 500; ++i) text += "r" + QByteArray::number(i) + ", n\n";
+  files_.paths = {WriteText("first.txt", text), WriteText("second.txt", text)};
+  progress_.cancel_after_rows = 0;  // asked for as soon as the first row has gone
+  const ImportRunSummary s = RunImport();
+  EXPECT_TRUE(s.cancelled);
+  EXPECT_EQ(s.rowsStored, 1);
+  EXPECT_EQ(progress_.last_rows, 1);
+  EXPECT_EQ(Select("NewTable1").size(), 1u);
+  EXPECT_TRUE(MessageTexts().join("|").contains(QStringLiteral("The 1 rows stored")))
+      << MessageTexts().join("|").toStdString();
+  ExpectSoundFile();
+}
+
 TEST_P(ImportEndToEndTest, TheProgramsOwnStatementTextsReadBackEverywhere) {
   database_.path = NewDatabase(GetParam());
   std::unique_ptr<jet::Session> session;

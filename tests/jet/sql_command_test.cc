@@ -5,10 +5,12 @@
 #include "sql_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "jet/create.h"
 #include "test_util.h"
 
 namespace jetdb {
@@ -51,6 +53,38 @@ TEST(SqlCommandTest, SelectPrintsEveryRowAndAFailureStopsTheRest) {
   EXPECT_EQ(Drain(out2), "");
   EXPECT_NE(Drain(err2).find("statement 1"), std::string::npos);
   for (std::FILE* f : {out, err, out2, err2}) std::fclose(f);
+}
+
+// With --transaction the statements are stored together, or none of them when one fails.
+TEST(SqlCommandTest, ATransactionStoresAllOrNone) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("jetdb_sql_tx_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "t.accdb").string();
+  std::FILE* sink = std::tmpfile();
+  ASSERT_TRUE(jet::CreateDatabase(file,
+                                  [] {
+                                    jet::NewDatabaseOptions o;
+                                    o.format = jet::FileFormat::kAce14;
+                                    return o;
+                                  }())
+                  .ok());
+  EXPECT_EQ(RunSqlCommand({"--transaction", file, "CREATE TABLE T (K VARCHAR PRIMARY KEY)",
+                           "INSERT INTO T VALUES ('a')", "INSERT INTO T VALUES ('a')"},
+                          sink, sink),
+            1);
+  // The failure undid the table too.
+  EXPECT_EQ(RunSqlCommand({file, "SELECT * FROM T"}, sink, sink), 1);
+  EXPECT_EQ(RunSqlCommand({"--transaction", file, "CREATE TABLE T (K VARCHAR PRIMARY KEY)",
+                           "INSERT INTO T VALUES ('a')", "INSERT INTO T VALUES ('b')"},
+                          sink, sink),
+            0);
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunSqlCommand({file, "SELECT * FROM T"}, out, sink), 0);
+  EXPECT_EQ(Drain(out), "[\"a\"]\n[\"b\"]\n");
+  for (std::FILE* f : {sink, out}) std::fclose(f);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SqlCommandTest, UsageAndOpenErrors) {

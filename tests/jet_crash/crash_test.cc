@@ -38,6 +38,7 @@
 
 #if __has_include("jet/table_writer.h")
 #include "jet/table_writer.h"
+#include "jet/transaction.h"
 #define TQ_HAVE_TABLE_WRITER 1
 #endif
 
@@ -175,9 +176,11 @@ void WriteAck(int fd, uint32_t id) {
 }
 
 // The child: appends rows first_id, first_id + 1, ... and acknowledges each one after its
-// insert returned. Never returns.
+// insert returned; with group > 0, in transactions of `group` rows, each row acknowledged
+// once its transaction's commit returned. Never returns.
 [[noreturn]] void RunChild(const std::string& path, const std::string& table,
-                           const std::string& password, uint32_t first_id, int ack_fd) {
+                           const std::string& password, uint32_t first_id, int ack_fd,
+                           uint32_t group) {
   auto fail = [&](const Status& s) {
     std::fprintf(stderr, "crash child: %s\n", s.ToString().c_str());
     WriteAck(ack_fd, kFailureAck);
@@ -197,7 +200,23 @@ void WriteAck(int fd, uint32_t id) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!s.ok()) fail(s);
-  for (uint32_t id = first_id; id < first_id + kRowsPerChild; ++id) {
+  if (group > 0) {
+    for (uint32_t id = first_id; id < first_id + kRowsPerChild; id += group) {
+      s = BeginTransaction(db.get());
+      for (uint32_t k = id; s.ok() && k < id + group; ++k) {
+        s = writer->InsertText(RowFor(writer->table(), k));
+      }
+      if (s.ok()) s = CommitTransaction(db.get());
+      if (!s.ok()) fail(s);
+      // One write for the whole group (under the pipe's atomic size): a kill never splits it.
+      std::vector<uint32_t> acks;
+      for (uint32_t k = id; k < id + group; ++k) acks.push_back(k);
+      if (::write(ack_fd, acks.data(), acks.size() * 4) != static_cast<ssize_t>(acks.size() * 4)) {
+        ::_exit(4);
+      }
+    }
+  }
+  for (uint32_t id = first_id; group == 0 && id < first_id + kRowsPerChild; ++id) {
     s = writer->InsertText(RowFor(writer->table(), id));
     if (!s.ok()) fail(s);
     WriteAck(ack_fd, id);
@@ -215,7 +234,7 @@ struct TrialResult {
 
 // Forks a child writing from first_id, kills it after delay_ms, collects its acks.
 TrialResult RunTrial(const std::string& path, const std::string& table, const std::string& password,
-                     uint32_t first_id, int delay_ms) {
+                     uint32_t first_id, int delay_ms, uint32_t group = 0) {
   TrialResult r;
   int fds[2];
   if (::pipe(fds) != 0) {
@@ -230,7 +249,7 @@ TrialResult RunTrial(const std::string& path, const std::string& table, const st
   }
   if (pid == 0) {
     ::close(fds[0]);
-    RunChild(path, table, password, first_id, fds[1]);
+    RunChild(path, table, password, first_id, fds[1], group);
   }
   ::close(fds[1]);
   std::string bytes;
@@ -283,6 +302,19 @@ TrialResult RunTrial(const std::string& path, const std::string& table, const st
     r.acked.push_back(id);
   }
   return r;
+}
+
+// The next writer: opens the table for writing (taking the writers' lock), which puts
+// right whatever a killed writer left, and closes.
+Status RunNextWriter(const std::string& path, const std::string& table,
+                     const std::string& password) {
+  OpenOptions o;
+  o.read_only = false;
+  o.password = password;
+  std::unique_ptr<Database> db;
+  JET_RETURN_IF_ERROR(Database::Open(path, o, &db));
+  std::unique_ptr<TableWriter> writer;
+  return TableWriter::Open(db.get(), table, &writer);
 }
 
 #endif  // TQ_HAVE_TABLE_WRITER
@@ -400,7 +432,98 @@ class CrashTest : public ::testing::TestWithParam<Target> {
     if (!HasFailure()) fs::remove_all(dir, ec);
 #endif
   }
+
+  // Kill after kill on one copy while the child commits groups of rows. After each kill and
+  // the next writer: every committed row is there, of the group under way all or nothing,
+  // the full check passes (row counts included) and the readers read the file alike.
+  void RunGroupKillTrials() {
+#ifndef TQ_HAVE_TABLE_WRITER
+    GTEST_SKIP() << "the engine's table writer has not landed yet";
+#else
+    const Target& target = GetParam();
+    const int trials = EnvInt("TQ_CRASH_TRIALS", 50);
+    const unsigned seed = static_cast<unsigned>(
+        EnvInt("TQ_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
+    std::printf("group-commit kill trials on %s / %s: %d, seed %u\n", target.file, target.table,
+                trials, seed);
+    std::mt19937 rng(seed);
+    fs::path dir = fs::temp_directory_path() /
+                   ("tq_crash_groups_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+    fs::create_directories(dir);
+    const fs::path source = fs::path(test::CorpusDir()) / target.file;
+    const std::string path = (dir / source.filename()).string();
+    fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+    std::multiset<uint32_t> ids;
+    size_t others = 0;
+    ASSERT_TRUE(ReadIds(path, target.table, target.password, &ids, &others).ok());
+    const size_t original_rows = others + ids.size();
+    std::string why;
+    const bool readers = tq::conformance::ReadersAvailable(&why);
+    if (!readers) std::printf("mdbtools and mdb-reader checks skipped: %s\n", why.c_str());
+    std::set<uint32_t> committed;
+    uint32_t next_id = 1;
+    int kills = 0, whole_groups_unacknowledged = 0, read_by_readers = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+      const uint32_t group = 1 + static_cast<uint32_t>(rng() % 300);
+      const int delay = static_cast<int>(rng() % kMaxKillDelayMs);
+      TrialResult r =
+          RunTrial(path, target.table, target.password, next_id, target.open_ms + delay, group);
+      ASSERT_EQ(r.exit_code, 0) << "trial " << trial << " (seed " << seed << ")";
+      kills += r.killed;
+      committed.insert(r.acked.begin(), r.acked.end());
+      // Readers before the next writer see the last completed commit.
+      ASSERT_TRUE(tq::test::CheckFileAfterCrash(path, target.password))
+          << "trial " << trial << ", seed " << seed;
+      ASSERT_TRUE(RunNextWriter(path, target.table, target.password).ok()) << "trial " << trial;
+      ASSERT_TRUE(tq::test::CheckFile(path, target.password))
+          << "trial " << trial << ", seed " << seed;
+      if (readers && trial % kReaderEvery == 0) {
+        tq::conformance::ReaderCheck check;
+        check.password = target.password;
+        check.jetdb = tq::conformance::BuiltJetdbPath();
+        std::string report;
+        ASSERT_EQ(tq::conformance::CheckWithReaders(path, check, &report),
+                  tq::conformance::ReaderVerdict::kAgree)
+            << "trial " << trial << ", seed " << seed << ": " << report;
+        ++read_by_readers;
+      }
+      ASSERT_TRUE(ReadIds(path, target.table, target.password, &ids, &others).ok());
+      ASSERT_EQ(others, original_rows) << "trial " << trial;
+      for (uint32_t id : committed) {
+        ASSERT_EQ(ids.count(id), 1u) << "trial " << trial << ": committed row " << id
+                                     << " is missing or doubled (seed " << seed << ")";
+      }
+      std::set<uint32_t> extra;
+      for (uint32_t id : ids) {
+        if (!committed.count(id)) extra.insert(id);
+      }
+      // The group under way is there whole (its commit ended before the kill reached the
+      // acknowledgement) or not at all.
+      const uint32_t first = r.acked.empty() ? next_id : r.acked.back() + 1;
+      if (!extra.empty()) {
+        ASSERT_EQ(extra.size(), group) << "trial " << trial << ": part of a group is stored";
+        ASSERT_EQ(*extra.begin(), first) << "trial " << trial;
+        ASSERT_EQ(*extra.rbegin(), first + group - 1) << "trial " << trial;
+        ++whole_groups_unacknowledged;
+        committed.insert(extra.begin(), extra.end());
+      }
+      next_id = (committed.empty() ? 0 : *committed.rbegin()) + 1;
+    }
+    std::printf(
+        "%s: %d group-commit trials, %d kills, %d groups stored whole before their "
+        "acknowledgement, %d files read by mdbtools and mdb-reader, %zu rows committed\n",
+        target.file, trials, kills, whole_groups_unacknowledged, read_by_readers, committed.size());
+    EXPECT_GT(kills, trials / 2);
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir, ec);
+#endif
+  }
 };
+
+TEST_P(CrashTest, KilledGroupCommitsLeaveWholeGroups) {
+  JET_REQUIRE_CORPUS();
+  RunGroupKillTrials();
+}
 
 // One kill per copy: the file a single crash leaves.
 TEST_P(CrashTest, KilledWriterLeavesAConsistentFileWithEveryAcknowledgedRow) {
