@@ -381,7 +381,7 @@ Status FormatForPath(const std::string& path, FileFormat* format) {
 
 Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options) {
   Env* env = options.env ? options.env : Env::Default();
-  const double now = options.now != 0 ? options.now : write::AccessDateNow();
+  const double now = options.now != 0 ? options.now : write::AccessDateNow(env);
   std::string bytes;
   JET_RETURN_IF_ERROR(write::BuildNewDatabase(options, now, &bytes));
   if (env->FileExists(path)) {

@@ -2,7 +2,7 @@
 
 #include "write/write_session.h"
 
-#include <time.h>
+#include <chrono>
 
 #include "write/access_lock.h"
 
@@ -10,19 +10,13 @@ namespace jet::write {
 
 namespace {
 
-// The lock is dropped after this long without a change...
-constexpr auto kIdle = std::chrono::milliseconds(5);
+// The lock is dropped after this long without a change (microseconds)...
+constexpr uint64_t kIdle = 5000;
 // ...and let go for a moment after this long held, so a waiting copy gets in.
-constexpr auto kMaxHold = std::chrono::milliseconds(100);
-constexpr auto kYield = std::chrono::milliseconds(2);
+constexpr uint64_t kMaxHold = 100000;
+constexpr int kYield = 2000;
 
 }  // namespace
-
-WriteSession::Clock::time_point WriteSession::Clock::now() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-}
 
 Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
   JET_RETURN_IF_ERROR(rep->CheckOpen());
@@ -31,8 +25,10 @@ Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
         "The database " + rep->path + " was opened for reading only; open it for writing first.",
         3027);
   }
-  if (!rep->write_state) rep->write_state = std::make_shared<WriteSession>(rep);
-  *session = static_cast<WriteSession*>(rep->write_state.get());
+  if (!rep->write_session()) {
+    rep->set_write_session({new WriteSession(rep), [](WriteSession* s) { delete s; }});
+  }
+  *session = rep->write_session();
   return Status::OK();
 }
 
@@ -58,7 +54,8 @@ WriteSession::~WriteSession() {
     if (held_) DropLock();
   }
   wake_.notify_all();
-  if (lease_.joinable()) lease_.join();
+  std::unique_lock<std::mutex> l(mu_);
+  wake_.wait(l, [this] { return !lease_running_; });
 }
 
 Status WriteSession::TakeLock() {
@@ -73,8 +70,11 @@ Status WriteSession::TakeLock() {
     return s;
   }
   held_ = true;
-  held_since_ = Clock::now();
-  if (!lease_.joinable()) lease_ = std::thread([this] { LeaseLoop(); });
+  held_since_ = Now();
+  if (!lease_running_) {
+    lease_running_ = true;
+    rep_->env->StartThread([](void* self) { static_cast<WriteSession*>(self)->LeaseLoop(); }, this);
+  }
   wake_.notify_all();
   return Status::OK();
 }
@@ -91,20 +91,26 @@ void WriteSession::LeaseLoop() {
       wake_.wait(l, [this] { return stop_ || held_; });
       continue;
     }
-    auto due = last_use_ + kIdle;
-    if (Clock::now() >= due) {
+    const uint64_t due = last_use_ + kIdle;
+    const uint64_t now = Now();
+    if (now >= due) {
       DropLock();
       continue;
     }
-    wake_.wait_until(l, due);
+    wake_.wait_for(l, std::chrono::microseconds(due - now));
   }
+  lease_running_ = false;
+  wake_.notify_all();
 }
 
 WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(session->mu_) {
-  if (session_->held_ && Clock::now() - session_->held_since_ > kMaxHold) {
+  // A lease the thread has not yet ended is let go here, as one held too long is.
+  const uint64_t now = session_->Now();
+  if (session_->held_ &&
+      (now - session_->held_since_ > kMaxHold || now - session_->last_use_ >= kIdle)) {
     session_->DropLock();
     lock_.unlock();
-    std::this_thread::sleep_for(kYield);
+    session_->rep_->env->SleepForMicroseconds(kYield);
     lock_.lock();
   }
   if (!session_->held_) {
@@ -113,6 +119,6 @@ WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(ses
   }
 }
 
-WriteSession::Guard::~Guard() { session_->last_use_ = Clock::now(); }
+WriteSession::Guard::~Guard() { session_->last_use_ = session_->Now(); }
 
 }  // namespace jet::write
