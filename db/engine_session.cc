@@ -6,7 +6,7 @@
 #include <QStringEncoder>
 
 #include "db/ado_error.h"
-#include "exec/session.h"
+#include "jet/session.h"
 
 namespace ado {
 namespace {

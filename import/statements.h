@@ -32,7 +32,6 @@ QString BuildInsertStatement(const QString& tableName, const QList<QStringView>&
 void BuildInsertStatement(const QString& tableName, const QList<QStringView>& fields,
                           qsizetype columnCount, QString* out);
 
-// SELECT * FROM `name`
 // The same statement as UTF-8, exactly as the data-access component encodes the text
 // BuildInsertStatement gives (an unpaired surrogate becomes U+FFFD); for the connection's
 // ExecuteUtf8, so the text is built once in the form the engine reads.
@@ -52,6 +51,7 @@ struct RowForm {
 void BuildInsertStatementUtf8(const QString& tableName, const QList<QStringView>& fields,
                               qsizetype columnCount, const RowForm& form, std::string* out);
 
+// SELECT * FROM `name`
 QString BuildColumnCountQuery(const QString& tableName);
 
 }  // namespace tq

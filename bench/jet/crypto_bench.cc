@@ -98,7 +98,7 @@ bool Measure(const std::string& path, const char* password, Figures* f) {
     return false;
   }
   f->cipher = db->info().cipher.empty() ? "none" : db->info().cipher;
-  jet::Pager* pager = db->rep()->pager.get();
+  jet::Pager* pager = RepOf(*db)->pager.get();
   f->pages = pager->page_count();
   std::string buf(kPageSize, '\0');
   f->read_s = 1e9;

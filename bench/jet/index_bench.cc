@@ -87,9 +87,9 @@ jet::Status PrepareTable(const std::string& path) {
   if (!id || !data || def->real_indexes.size() != 2 || def->tdef_pages.size() != 1) {
     return jet::Status::NotSupported("the corpus table is not the one expected");
   }
-  jet::write::PageSpace space(db->rep());
+  jet::write::PageSpace space(RepOf(*db));
   JET_RETURN_IF_ERROR(space.Refresh());
-  const jet::Layout& l = db->rep()->layout;
+  const jet::Layout& l = RepOf(*db)->layout;
   std::string page(l.page_size, '\0');
   JET_RETURN_IF_ERROR(space.ReadPage(def->tdef_page, page.data()));
 
@@ -191,10 +191,10 @@ int IndexOnly(const std::string& path, uint64_t n) {
   std::shared_ptr<const jet::TableDef> def;
   s = db->GetTable(kTable, &def);
   if (!s.ok()) return Fail("table", s);
-  jet::write::PageSpace space(db->rep());
+  jet::write::PageSpace space(RepOf(*db));
   s = space.Refresh();
   if (!s.ok()) return Fail("space", s);
-  jet::write::WriteContext context{db->rep(), &space};
+  jet::write::WriteContext context{RepOf(*db), &space};
   std::unique_ptr<jet::write::IndexMaintenance> indexes;
   s = jet::write::IndexMaintenance::ForTable(&context, *def, &indexes);
   if (!s.ok()) return Fail("indexes", s);

@@ -59,7 +59,7 @@ class Checker {
  public:
   Checker(Database* db, const CheckOptions& options, CheckReport* report)
       : options_(options),
-        rep_(db->rep()),
+        rep_(RepOf(*db)),
         pager_(rep_->pager.get()),
         layout_(rep_->layout),
         report_(report),
@@ -850,7 +850,7 @@ std::string CheckReport::Summary() const {
 
 Status CheckDatabase(Database* db, const CheckOptions& options, CheckReport* report) {
   *report = CheckReport{};
-  JET_RETURN_IF_ERROR(db->rep()->CheckOpen());
+  JET_RETURN_IF_ERROR(RepOf(*db)->CheckOpen());
   Checker(db, options, report).Run();
   return Status::OK();
 }

@@ -53,6 +53,12 @@ inline void Put24(char* p, uint32_t v) {
 inline void Put32(char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline void Put64(char* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// The same on buffers of unsigned bytes.
+inline uint16_t Get16(const uint8_t* p) { return Get16(reinterpret_cast<const char*>(p)); }
+inline uint32_t Get32(const uint8_t* p) { return Get32(reinterpret_cast<const char*>(p)); }
+inline void Put16(uint8_t* p, uint16_t v) { Put16(reinterpret_cast<char*>(p), v); }
+inline void Put32(uint8_t* p, uint32_t v) { Put32(reinterpret_cast<char*>(p), v); }
+
 // A row pointer: one byte of row number, then a 24-bit page number.
 struct RowPointer {
   uint32_t page = 0;

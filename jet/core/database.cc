@@ -273,7 +273,8 @@ Status Database::GetTable(std::string_view name, std::shared_ptr<const TableDef>
     }
   }
   if (!found) {
-    return Status::NotFound("The table '" + std::string(name) + "' does not exist.", 3078);
+    return Status::NotFound("The table '" + std::string(name) + "' does not exist.",
+                            kErrNoSuchTable);
   }
   uint32_t page = static_cast<uint32_t>(found->id) & 0x00FFFFFF;
   return rep_->TableDefAt(page, found->name, table);
@@ -299,7 +300,7 @@ Status Database::NewCursor(std::shared_ptr<const TableDef> table,
 Status Database::Close() {
   if (!rep_ || rep_->closed) return Status::OK();
   rep_->closed = true;
-  rep_->write_state.reset();
+  rep_->ReleaseWriteSession();
   Status s;
   if (rep_->pager) {
     if (rep_->pager->writable()) s = rep_->pager->Sync();

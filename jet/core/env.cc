@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace jet {
 
@@ -18,6 +20,28 @@ Env::~Env() = default;
 
 Status File::LockWrites(int /*wait_ms*/) { return Status::OK(); }
 Status File::UnlockWrites() { return Status::OK(); }
+
+uint64_t Env::NowMicros() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+}
+
+int64_t Env::LocalSecondsNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  // The broken-down local time read back as if it were UTC gives the local clock's count.
+  return static_cast<int64_t>(::timegm(&local));
+}
+
+void Env::SleepForMicroseconds(int micros) {
+  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
+void Env::StartThread(void (*function)(void* arg), void* arg) {
+  std::thread(function, arg).detach();
+}
 
 namespace {
 

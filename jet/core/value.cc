@@ -5,25 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/civil_date.h"
+
 namespace jet {
 
 namespace {
 
 __extension__ typedef unsigned __int128 Uint128;
-
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp < 10 ? mp + 3 : mp - 9;
-  *y = yy + (*m <= 2);
-}
 
 std::string UnsignedToString(Uint128 v) {
   char buf[48];
@@ -73,10 +61,9 @@ std::string FormatDateTime(double days) {
     ms -= 86400000;
     day += 1;
   }
-  // 1899-12-30 is 25569 days before 1970-01-01.
   int64_t y;
   unsigned m, d;
-  CivilFromDays(day - 25569, &y, &m, &d);
+  CivilFromDays(day + kAccessDateOrigin, &y, &m, &d);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<long long>(y),
                 m, d, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "crypto/byte_order.h"
+#include "core/coding.h"
 #include "crypto/jet_rc4_codec.h"
 #include "crypto/password.h"
 
@@ -63,7 +63,7 @@ Status AgileSpunHash(HashAlgorithm alg, const std::vector<uint8_t>& salt,
   JET_RETURN_IF_ERROR(digest.Final(out->data()));
   uint8_t counter[4];
   for (uint32_t i = 0; i < spin_count; ++i) {
-    StoreLE32(counter, i);
+    Put32(counter, i);
     JET_RETURN_IF_ERROR(digest.Init());
     JET_RETURN_IF_ERROR(digest.Update(counter, 4));
     JET_RETURN_IF_ERROR(digest.Update(out->data(), n));

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/coding.h"
 #include "crypto/base64.h"
-#include "crypto/byte_order.h"
 #include "crypto/xml_reader.h"
 
 namespace jet::crypto {
@@ -116,10 +116,10 @@ void AppendParams(const AgileCipherParams& p, std::string* xml) {
 }  // namespace
 
 Status ParseAgileDescriptor(const uint8_t* blob, size_t len, AgileDescriptor* out) {
-  if (len < kPrefixLength || LoadLE16(blob) != 4 || LoadLE16(blob + 2) != 4) {
+  if (len < kPrefixLength || Get16(blob) != 4 || Get16(blob + 2) != 4) {
     return Damaged("it does not start with version 4.4");
   }
-  if (LoadLE32(blob + 4) != kReservedFlags) return Damaged("its reserved flags are not 0x40");
+  if (Get32(blob + 4) != kReservedFlags) return Damaged("its reserved flags are not 0x40");
   XmlElement root;
   JET_RETURN_IF_ERROR(ParseXml(
       std::string_view(reinterpret_cast<const char*>(blob + kPrefixLength), len - kPrefixLength),
@@ -188,9 +188,9 @@ std::vector<uint8_t> SerializeAgileDescriptor(const AgileDescriptor& d) {
          "\"/></keyEncryptor></keyEncryptors></encryption>";
 
   uint8_t prefix[kPrefixLength];
-  StoreLE16(prefix, 4);
-  StoreLE16(prefix + 2, 4);
-  StoreLE32(prefix + 4, kReservedFlags);
+  Put16(prefix, 4);
+  Put16(prefix + 2, 4);
+  Put32(prefix + 4, kReservedFlags);
   xml.insert(0, reinterpret_cast<const char*>(prefix), kPrefixLength);
   const std::vector<uint8_t> out(xml.begin(), xml.end());
   return out;

@@ -2,14 +2,14 @@
 
 #include "crypto/jet_rc4_codec.h"
 
-#include "crypto/byte_order.h"
+#include "core/coding.h"
 #include "crypto/rc4.h"
 #include "crypto/secret.h"
 
 namespace jet::crypto {
 
 void PageBlockBytes(uint32_t database_key, uint32_t page_no, uint8_t out[4]) {
-  StoreLE32(out, database_key ^ page_no);
+  Put32(out, database_key ^ page_no);
 }
 
 JetRc4Codec::~JetRc4Codec() { Wipe(&database_key_, sizeof(database_key_)); }

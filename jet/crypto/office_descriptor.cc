@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "crypto/byte_order.h"
+#include "core/coding.h"
 #include "crypto/header_secrets.h"
 
 namespace jet::crypto {
@@ -21,7 +21,7 @@ class Reader {
   Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
   bool U32(uint32_t* v) {
     if (n_ - pos_ < 4) return false;
-    *v = LoadLE32(p_ + pos_);
+    *v = Get32(p_ + pos_);
     pos_ += 4;
     return true;
   }
@@ -49,8 +49,8 @@ std::string HexNumber(uint32_t v) {
 // The version, flags and encryption header; leaves `r` at the verifier.
 Status ParseBinaryHeader(const uint8_t* blob, size_t len, BinaryDescriptor* out, Reader* r) {
   if (len < 4) return Damaged("it is shorter than its version numbers");
-  out->major = LoadLE16(blob);
-  out->minor = LoadLE16(blob + 2);
+  out->major = Get16(blob);
+  out->minor = Get16(blob + 2);
   uint32_t header_len = 0, unused = 0;
   if (!r->U32(&out->flags) || !r->U32(&header_len)) return Damaged("the header is cut short");
   // Header: flags, size of extra data, cipher, hash, key size, provider type, 2 reserved,
@@ -70,7 +70,7 @@ Status ParseBinaryHeader(const uint8_t* blob, size_t len, BinaryDescriptor* out,
   r->Bytes(header_len - kFixedHeader, &name);
   out->provider.clear();
   for (size_t k = 0; k + 1 < name.size(); k += 2) {
-    const char16_t c = static_cast<char16_t>(LoadLE16(name.data() + k));
+    const char16_t c = static_cast<char16_t>(Get16(name.data() + k));
     if (c == 0) break;
     out->provider.push_back(c);
   }
@@ -104,7 +104,7 @@ Status FindAceDescriptor(const uint8_t* page0, size_t page_len, const uint8_t** 
   if (page_len < kDescriptorLimit) {
     return Status::Corruption("The header page is too short to hold an encryption descriptor.");
   }
-  const size_t n = LoadLE16(page0 + kDescriptorLengthOffset);
+  const size_t n = Get16(page0 + kDescriptorLengthOffset);
   if (n == 0) return Status::OK();
   if (n > kDescriptorLimit - kDescriptorOffset) return Damaged("its length runs past its area");
   *blob = page0 + kDescriptorOffset;
@@ -114,8 +114,8 @@ Status FindAceDescriptor(const uint8_t* page0, size_t page_len, const uint8_t** 
 
 Status IdentifyAceScheme(const uint8_t* blob, size_t len, AceScheme* out) {
   if (len < 4) return Damaged("it is shorter than its version numbers");
-  const uint16_t major = LoadLE16(blob);
-  const uint16_t minor = LoadLE16(blob + 2);
+  const uint16_t major = Get16(blob);
+  const uint16_t minor = Get16(blob + 2);
   if (major == 4 && minor == 4) {
     *out = AceScheme::kAgile;
   } else if ((major == 3 || major == 4) && minor == 3) {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/coding.h"
 #include "crypto/agile.h"
 #include "crypto/agile_descriptor.h"
-#include "crypto/byte_order.h"
 #include "crypto/header_secrets.h"
 #include "crypto/jet_rc4_codec.h"
 #include "crypto/office_descriptor.h"
@@ -111,7 +111,7 @@ Status SetUpAgile(uint8_t* page0, size_t len, const SecretBytes& password,
     if (RAND_bytes(raw, sizeof(raw)) != 1) {
       return Status::IOError("The operating system gave no random bytes for a new key.");
     }
-    database_key = LoadLE32(raw);
+    database_key = Get32(raw);
   }
   AgileDescriptor d;
   std::unique_ptr<PageCodec> codec;
@@ -123,10 +123,10 @@ Status SetUpAgile(uint8_t* page0, size_t len, const SecretBytes& password,
 
   // The key lies in the masked region: unmask, store, mask again.
   JET_RETURN_IF_ERROR(ApplyHeaderMask(page0, len));
-  StoreLE32(page0 + kDatabaseKeyOffset, database_key);
+  Put32(page0 + kDatabaseKeyOffset, database_key);
   JET_RETURN_IF_ERROR(ApplyHeaderMask(page0, len));
-  const size_t old_len = LoadLE16(page0 + kDescriptorLengthOffset);
-  StoreLE16(page0 + kDescriptorLengthOffset, static_cast<uint16_t>(blob.size()));
+  const size_t old_len = Get16(page0 + kDescriptorLengthOffset);
+  Put16(page0 + kDescriptorLengthOffset, static_cast<uint16_t>(blob.size()));
   std::memcpy(page0 + kDescriptorOffset, blob.data(), blob.size());
   if (old_len > blob.size() && old_len <= kDescriptorLimit - kDescriptorOffset) {
     std::memset(page0 + kDescriptorOffset + blob.size(), 0, old_len - blob.size());

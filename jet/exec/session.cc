@@ -1,6 +1,6 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 
-#include "exec/session.h"
+#include "jet/session.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,22 +8,50 @@
 #include "jet/create.h"
 #include "jet/table_writer.h"
 #include "jet/transaction.h"
+#include "sql/ast.h"
 #include "sql/parser.h"
 
 namespace jet {
 
-Session::Session(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+// What a session keeps between statements.
+class Session::Rep {
+ public:
+  explicit Rep(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+
+  Status Execute(std::string_view sql, ResultSet* result, size_t max_rows);
+  Database& database() { return *db_; }
+  // The kept writer may name a table a rollback removed.
+  void ForgetWriter() { writer_.reset(); }
+
+ private:
+  Status RunSelect(const sql::Select& select, ResultSet* result, size_t max_rows);
+  Status RunInsert(const sql::Insert& insert);
+  Status RunCreateTable(const sql::CreateTable& create);
+
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<TableWriter> writer_;  // the last INSERT's table, kept for the next
+  std::vector<Value> row_;               // reused row buffer
+  sql::Statement statement_;             // reused from call to call: steady state allocates nothing
+};
+
+Session::Session(std::unique_ptr<Rep> rep) : rep_(std::move(rep)) {}
 Session::~Session() = default;
 
 Status Session::Open(const std::string& path, OpenOptions options,
                      std::unique_ptr<Session>* result) {
   std::unique_ptr<Database> db;
   JET_RETURN_IF_ERROR(Database::Open(path, options, &db));
-  result->reset(new Session(std::move(db)));
+  result->reset(new Session(std::make_unique<Rep>(std::move(db))));
   return Status::OK();
 }
 
 Status Session::Execute(std::string_view sql, ResultSet* result, size_t max_rows) {
+  return rep_->Execute(sql, result, max_rows);
+}
+
+Database& Session::database() { return rep_->database(); }
+
+Status Session::Rep::Execute(std::string_view sql, ResultSet* result, size_t max_rows) {
   if (result) result->Clear();
   JET_RETURN_IF_ERROR(sql::Parse(sql, &statement_));
   switch (statement_.kind) {
@@ -39,13 +67,14 @@ Status Session::Execute(std::string_view sql, ResultSet* result, size_t max_rows
   return Status::Syntax("The statement is empty.");
 }
 
-Status Session::RunSelect(const sql::Select& select, ResultSet* result, size_t max_rows) {
+Status Session::Rep::RunSelect(const sql::Select& select, ResultSet* result, size_t max_rows) {
   std::shared_ptr<const TableDef> table;
   Status s = db_->GetTable(select.table, &table);
   if (!s.ok()) {
     if (s.IsNotFound()) {
       return Status::NotFound(
-          "The database has no table named \"" + std::string(select.table) + "\".", 3078);
+          "The database has no table named \"" + std::string(select.table) + "\".",
+          kErrNoSuchTable);
     }
     return s;
   }
@@ -62,7 +91,7 @@ Status Session::RunSelect(const sql::Select& select, ResultSet* result, size_t m
       if (found == table->columns.size()) {
         return Status::NotFound("The table \"" + std::string(select.table) +
                                     "\" has no column named \"" + std::string(want) + "\".",
-                                3265);
+                                kErrNoSuchColumn);
       }
       picked.push_back(found);
     }
@@ -80,7 +109,7 @@ Status Session::RunSelect(const sql::Select& select, ResultSet* result, size_t m
   return cursor->status();
 }
 
-Status Session::RunInsert(const sql::Insert& insert) {
+Status Session::Rep::RunInsert(const sql::Insert& insert) {
   // The import sends thousands of rows to one table: its writer is kept between calls.
   if (!writer_ || CompareNames(writer_->table().name, insert.table) != 0) {
     writer_.reset();
@@ -88,7 +117,8 @@ Status Session::RunInsert(const sql::Insert& insert) {
     if (!s.ok()) {
       if (s.IsNotFound()) {
         return Status::NotFound(
-            "The database has no table named \"" + std::string(insert.table) + "\".", 3078);
+            "The database has no table named \"" + std::string(insert.table) + "\".",
+            kErrNoSuchTable);
       }
       return s;
     }
@@ -99,7 +129,7 @@ Status Session::RunInsert(const sql::Insert& insert) {
     return Status::InvalidArgument("The statement gives " + std::to_string(insert.values.size()) +
                                        " values for " + std::to_string(targets) + " columns of \"" +
                                        table.name + "\".",
-                                   3346);
+                                   sql::kErrValueCount);
   }
   row_.assign(table.columns.size(), Value::Null());
   for (size_t k = 0; k < insert.values.size(); ++k) {
@@ -112,7 +142,7 @@ Status Session::RunInsert(const sql::Insert& insert) {
       if (column == table.columns.size()) {
         return Status::NotFound("The table \"" + table.name + "\" has no column named \"" +
                                     std::string(insert.columns[k]) + "\".",
-                                3265);
+                                kErrNoSuchColumn);
       }
     }
     const sql::Value& v = insert.values[k];
@@ -173,7 +203,7 @@ ColumnType StoredType(sql::ColumnType type) {
 
 }  // namespace
 
-Status Session::RunCreateTable(const sql::CreateTable& create) {
+Status Session::Rep::RunCreateTable(const sql::CreateTable& create) {
   writer_.reset();  // the catalogue changes under it
   NewTable design;
   design.name.assign(create.table);
@@ -256,20 +286,19 @@ void ToResultCell(const Value& v, ResultCell* cell) {
   }
 }
 
-Status Session::BeginTransaction() { return jet::BeginTransaction(db_.get()); }
+Status Session::BeginTransaction() { return jet::BeginTransaction(&rep_->database()); }
 
 Status Session::CommitTransaction(bool sync) {
   CommitOptions options;
   options.sync = sync;
-  return jet::CommitTransaction(db_.get(), options);
+  return jet::CommitTransaction(&rep_->database(), options);
 }
 
 Status Session::RollbackTransaction() {
-  // The kept writer may name a table the rollback removed.
-  writer_.reset();
-  return jet::RollbackTransaction(db_.get());
+  rep_->ForgetWriter();
+  return jet::RollbackTransaction(&rep_->database());
 }
 
-bool Session::in_transaction() { return jet::InTransaction(db_.get()); }
+bool Session::in_transaction() { return jet::InTransaction(&rep_->database()); }
 
 }  // namespace jet

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/coding.h"
 #include "keys/index_tree.h"
 
 namespace jet::keys {
@@ -30,15 +31,6 @@ int CompareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   return 0;
 }
 
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Bytes entries [from, to) of page take on a page of their own, and the prefix they are
 // stored with: their keys' shared prefix, taken off every entry but the first only when
 // they do not fit whole.
@@ -53,6 +45,19 @@ std::size_t PackedSize(const IndexTreeWriter::Page& page, std::size_t from, std:
   const std::size_t n = std::min(a.size(), b.size());
   while (*prefix < n && a[*prefix] == b[*prefix]) ++*prefix;
   return whole - (to - from - 1) * *prefix;
+}
+
+// The page's header fields, without its entries.
+IndexPage HeaderOf(const IndexTreeWriter::Page& page) {
+  IndexPage out;
+  out.leaf = page.leaf;
+  out.tdef_page = page.tdef_page;
+  out.unknown_08 = page.unknown_08;
+  out.prev_page = page.prev;
+  out.next_page = page.next;
+  out.tail_page = page.tail;
+  out.level = page.level;
+  return out;
 }
 
 // The leaf part (key + row pointer) of entry i as an entry of its own.
@@ -123,12 +128,12 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
   if (image->size() != page_size) return false;
   uint8_t* p = image->data();
   const std::size_t capacity = IndexEntryCapacity(page_size);
-  const std::size_t prefix = p[0x18] | (std::size_t{p[0x19]} << 8);
+  const std::size_t prefix = Get16(p + kIndexPrefixLengthOffset);
   std::size_t now_prefix;
   const std::size_t used = PackedSize(page, 0, page.count(), capacity, &now_prefix);
   // A new first entry of a compressed page changes how the old first one is stored.
   if (used > capacity || now_prefix != prefix || (prefix != 0 && i == 0)) return false;
-  const std::size_t old_used = capacity - (p[0x02] | (std::size_t{p[0x03]} << 8));
+  const std::size_t old_used = capacity - Get16(p + kIndexFreeSpaceOffset);
   // Entry j ends at ends[j] - j * prefix on the page (the first is stored whole).
   auto stored_end = [&](std::size_t j) { return page.ends[j] - j * prefix; };
   const std::size_t at = i == 0 ? 0 : stored_end(i - 1);
@@ -137,7 +142,7 @@ bool PatchInsert(const IndexTreeWriter::Page& page, std::size_t i, std::size_t p
   uint8_t* entries = p + kIndexEntriesOffset;
   std::memmove(entries + at + len, entries + at, old_used - at);
   std::memcpy(entries + at, page.data.data() + page.ends[i] - len, len);
-  PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
+  Put16(p + kIndexFreeSpaceOffset, static_cast<uint16_t>(capacity - used));
   // Bits up to `at` (the ends of the entries before i) stay; the rest are set afresh.
   uint8_t* mask = p + kIndexEntryMaskOffset;
   mask[at / 8] &= static_cast<uint8_t>((2u << (at % 8)) - 1);
@@ -256,14 +261,7 @@ IndexTreeWriter::Page IndexTreeWriter::FromIndexPage(const IndexPage& page) {
 }
 
 IndexPage IndexTreeWriter::ToIndexPage(const Page& page) {
-  IndexPage out;
-  out.leaf = page.leaf;
-  out.tdef_page = page.tdef_page;
-  out.unknown_08 = page.unknown_08;
-  out.prev_page = page.prev;
-  out.next_page = page.next;
-  out.tail_page = page.tail;
-  out.level = page.level;
+  IndexPage out = HeaderOf(page);
   out.entries = Entries(page);
   return out;
 }
@@ -291,16 +289,7 @@ Status IndexTreeWriter::Render(const Page& page, std::size_t page_size, std::vec
   uint8_t* p = out->data();
   std::memset(p, 0, kIndexEntriesOffset);
   std::memset(p + kIndexEntriesOffset + used, 0, capacity - used);
-  p[0] = page.leaf ? kIndexLeafPageType : kIndexNodePageType;
-  p[1] = 0x01;
-  PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
-  PutLe32(p + 0x04, page.tdef_page);
-  PutLe32(p + 0x08, page.unknown_08);
-  PutLe32(p + 0x0C, page.prev);
-  PutLe32(p + 0x10, page.next);
-  PutLe32(p + 0x14, page.leaf ? 0 : page.tail);
-  PutLe16(p + 0x18, static_cast<uint16_t>(prefix));
-  p[0x1A] = page.leaf ? 0 : page.level;
+  PutIndexPageHeader(HeaderOf(page), capacity - used, prefix, p);
   uint8_t* mask = p + kIndexEntryMaskOffset;
   if (prefix == 0) {
     if (used > 0) std::memcpy(p + kIndexEntriesOffset, page.data.data(), used);
@@ -629,7 +618,8 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
     const bool overflowing_leaf = level + 1 == path.size();
     if (overflowing_leaf && level > 0 && leaf_cut == pos && !new_entry_last) {
       bool moved = false;
-      JET_RETURN_IF_ERROR(HandRunToPrevious(number, path[level - 1], slots[level - 1], pos, &moved));
+      JET_RETURN_IF_ERROR(
+          HandRunToPrevious(number, path[level - 1], slots[level - 1], pos, &moved));
       if (moved) return Status::OK();  // this page keeps its last entry: nothing above changes
     }
     ++counters_.splits;
@@ -640,8 +630,8 @@ Status IndexTreeWriter::InsertLocked(std::span<const uint8_t> key, uint32_t data
   return Status::OK();
 }
 
-Status IndexTreeWriter::HandRunToPrevious(uint32_t number, uint32_t parent_number,
-                                          std::size_t slot, std::size_t pos, bool* moved) {
+Status IndexTreeWriter::HandRunToPrevious(uint32_t number, uint32_t parent_number, std::size_t slot,
+                                          std::size_t pos, bool* moved) {
   *moved = false;
   Page* parent;
   JET_RETURN_IF_ERROR(Load(parent_number, &parent));
@@ -786,7 +776,7 @@ Status IndexTreeWriter::SplitChild(uint32_t number, uint32_t parent_number, std:
   CarryRun(*page, cut, page);  // a run among the lower entries ends here
   uint32_t low_number;
   JET_RETURN_IF_ERROR(StorePage(low, &low_number));
-  JET_RETURN_IF_ERROR(Load(number, &page));  // the cache may have rehashed
+  JET_RETURN_IF_ERROR(Load(number, &page));  // storing may have dropped it from the cache
   const uint32_t old_prev = page->prev;
   page->prev = low_number;
   page->image.clear();

@@ -94,7 +94,7 @@ class IndexTreeWriter {
   const Counters& counters() const { return counters_; }
 
   // A decoded page: whole entries back to back (no prefix compression), with the end offset
-  // of each. Public for the page-image tests.
+  // of each. The writer's own form of a page, named here for the helpers of its source.
   struct Page {
     bool leaf = true;
     uint32_t tdef_page = 0;
@@ -124,6 +124,10 @@ class IndexTreeWriter {
     const uint8_t* row_pointer(std::size_t i) const { return data.data() + ends[i] - trailer(); }
     uint32_t child(std::size_t i) const;
   };
+
+ private:
+  friend class IndexPageImagePeer;  // the tests of the page images
+
   static Page FromIndexPage(const IndexPage& page);
   static IndexPage ToIndexPage(const Page& page);
   // Whether the entries fit, compressed if need be, as BuildIndexPage would store them.
@@ -131,7 +135,6 @@ class IndexTreeWriter {
   // The page image; the same bytes BuildIndexPage gives with PrefixPolicy::kWhenNeeded.
   static Status Render(const Page& page, std::size_t page_size, std::vector<uint8_t>* out);
 
- private:
   static constexpr std::size_t kTail = SIZE_MAX;  // the child chosen was the tail
   static constexpr std::size_t kNoPosition = SIZE_MAX;
 
@@ -192,8 +195,8 @@ class IndexTreeWriter {
                            bool* moved);
   // preferred_cut: for a leaf, where to cut when both sides fit there (0: the middle).
   Status SplitRoot(std::size_t preferred_cut);
-  Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot,
-                    std::size_t preferred_cut, bool* max_changed);
+  Status SplitChild(uint32_t number, uint32_t parent, std::size_t slot, std::size_t preferred_cut,
+                    bool* max_changed);
   Status StorePage(const Page& page, uint32_t* number);
   // The page's image, rendered when not known.
   Status Image(Page* page, const uint8_t** bytes);

@@ -5,26 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "core/coding.h"
+
 namespace jet::keys {
 
 namespace {
 
 constexpr std::size_t kRowPointerSize = 4;
 constexpr std::size_t kChildPointerSize = 4;
-
-uint32_t Le32(std::span<const uint8_t> b, std::size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::size_t Trailer(bool leaf) { return kRowPointerSize + (leaf ? 0 : kChildPointerSize); }
 
@@ -57,6 +45,20 @@ std::vector<uint8_t> EntryBytes(const IndexEntry& entry, bool leaf) {
   return out;
 }
 
+void PutIndexPageHeader(const IndexPage& page, std::size_t free_space, std::size_t prefix_length,
+                        uint8_t* out) {
+  out[0] = page.leaf ? kIndexLeafPageType : kIndexNodePageType;
+  out[1] = 0x01;
+  Put16(out + kIndexFreeSpaceOffset, static_cast<uint16_t>(free_space));
+  Put32(out + kIndexTdefPageOffset, page.tdef_page);
+  Put32(out + kIndexUnknown08Offset, page.unknown_08);
+  Put32(out + kIndexPrevPageOffset, page.prev_page);
+  Put32(out + kIndexNextPageOffset, page.next_page);
+  Put32(out + kIndexTailPageOffset, page.leaf ? 0 : page.tail_page);
+  Put16(out + kIndexPrefixLengthOffset, static_cast<uint16_t>(prefix_length));
+  out[kIndexLevelOffset] = page.leaf ? 0 : page.level;
+}
+
 Status ParseIndexPage(std::span<const uint8_t> page, IndexPage* out) {
   if (page.size() <= kIndexEntriesOffset) return Bad("page too small");
   const uint8_t type = page[0];
@@ -65,14 +67,14 @@ Status ParseIndexPage(std::span<const uint8_t> page, IndexPage* out) {
   }
   IndexPage p;
   p.leaf = type == kIndexLeafPageType;
-  p.free_space = static_cast<uint16_t>(page[2] | (page[3] << 8));
-  p.tdef_page = Le32(page, 0x04);
-  p.unknown_08 = Le32(page, 0x08);
-  p.prev_page = Le32(page, 0x0C);
-  p.next_page = Le32(page, 0x10);
-  p.tail_page = Le32(page, 0x14);
-  p.prefix_length = static_cast<uint16_t>(page[0x18] | (page[0x19] << 8));
-  p.level = page[0x1A];
+  p.free_space = Get16(page.data() + kIndexFreeSpaceOffset);
+  p.tdef_page = Get32(page.data() + kIndexTdefPageOffset);
+  p.unknown_08 = Get32(page.data() + kIndexUnknown08Offset);
+  p.prev_page = Get32(page.data() + kIndexPrevPageOffset);
+  p.next_page = Get32(page.data() + kIndexNextPageOffset);
+  p.tail_page = Get32(page.data() + kIndexTailPageOffset);
+  p.prefix_length = Get16(page.data() + kIndexPrefixLengthOffset);
+  p.level = page[kIndexLevelOffset];
 
   const std::size_t capacity = IndexEntryCapacity(page.size());
   const std::size_t mask_bits = std::min(kIndexEntryMaskSize * 8, capacity + 1);
@@ -194,16 +196,7 @@ Status BuildIndexPage(const IndexPage& page, std::size_t page_size, PrefixPolicy
 
   out->assign(page_size, 0);
   uint8_t* p = out->data();
-  p[0] = page.leaf ? kIndexLeafPageType : kIndexNodePageType;
-  p[1] = 0x01;
-  PutLe16(p + 0x02, static_cast<uint16_t>(capacity - used));
-  PutLe32(p + 0x04, page.tdef_page);
-  PutLe32(p + 0x08, page.unknown_08);
-  PutLe32(p + 0x0C, page.prev_page);
-  PutLe32(p + 0x10, page.next_page);
-  PutLe32(p + 0x14, page.leaf ? 0 : page.tail_page);
-  PutLe16(p + 0x18, static_cast<uint16_t>(prefix));
-  p[0x1A] = page.leaf ? 0 : page.level;
+  PutIndexPageHeader(page, capacity - used, prefix, p);
 
   std::size_t pos = 0;
   for (std::size_t i = 0; i < whole.size(); ++i) {

@@ -25,6 +25,15 @@ namespace jet::keys {
 inline constexpr uint8_t kIndexNodePageType = 0x03;
 inline constexpr uint8_t kIndexLeafPageType = 0x04;
 inline constexpr std::size_t kIndexPageSize = 4096;  // Jet 4 and ACE
+// Fields of the page header.
+inline constexpr std::size_t kIndexFreeSpaceOffset = 0x02;  // 16 bits: unused entry bytes
+inline constexpr std::size_t kIndexTdefPageOffset = 0x04;
+inline constexpr std::size_t kIndexUnknown08Offset = 0x08;
+inline constexpr std::size_t kIndexPrevPageOffset = 0x0C;
+inline constexpr std::size_t kIndexNextPageOffset = 0x10;
+inline constexpr std::size_t kIndexTailPageOffset = 0x14;
+inline constexpr std::size_t kIndexPrefixLengthOffset = 0x18;  // 16 bits
+inline constexpr std::size_t kIndexLevelOffset = 0x1A;
 inline constexpr std::size_t kIndexEntryMaskOffset = 0x1B;
 inline constexpr std::size_t kIndexEntryMaskSize = 453;
 inline constexpr std::size_t kIndexEntriesOffset = 0x1E0;
@@ -68,6 +77,11 @@ inline constexpr std::size_t IndexEntryCapacity(std::size_t page_size) {
 // Parses a leaf or node page. Corruption when the page is of another type or its bitmap,
 // prefix or entries do not hold together.
 Status ParseIndexPage(std::span<const uint8_t> page, IndexPage* out);
+
+// Writes the 27-byte header of an index page at `out`: the fields of `page` but its entries,
+// free space and prefix length, which are given (a leaf's tail page and level are 0).
+void PutIndexPageHeader(const IndexPage& page, std::size_t free_space, std::size_t prefix_length,
+                        uint8_t* out);
 
 enum class PrefixPolicy : uint8_t {
   kNone,        // store every entry whole

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "core/coding.h"
+
 namespace jet::keys {
 
 namespace {
 
-uint16_t Le16(std::span<const uint8_t> b, std::size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t Le16(std::span<const uint8_t> b, std::size_t at) { return Get16(b.data() + at); }
 
 const char* LocaleName(uint16_t lcid) {
   switch (lcid) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/session.h"
+#include "jet/session.h"
 
 namespace jetdb {
 

@@ -192,7 +192,7 @@ Status ReadCatalogFacts(Database* db, Plan* plan) {
 }
 
 Status CheckAndPlan(Database* db, const NewTable& design, Plan* plan) {
-  Database::Rep* rep = db->rep();
+  Database::Rep* rep = RepOf(*db);
   JET_RETURN_IF_ERROR(rep->CheckOpen());
   if (rep->read_only) {
     return Refuse("The database was opened for reading only; tables cannot be created in it.");
@@ -385,7 +385,7 @@ Status WritePages(Database::Rep* rep, Plan* plan) {
 }
 
 Status AddCatalogRows(Database* db, const Plan& plan) {
-  const double now = AccessDateNow();
+  const double now = AccessDateNow(RepOf(*db)->env);
   std::unique_ptr<TableWriter> writer;
   JET_RETURN_IF_ERROR(TableWriter::Open(db, "MSysObjects", &writer));
   std::vector<Value> row(writer->table().columns.size());
@@ -422,7 +422,7 @@ Status CreateTable(Database* db, const NewTable& design) {
   if (db == nullptr) return Status::InvalidArgument("No database was given to create a table in.");
   write::Plan plan;
   JET_RETURN_IF_ERROR(write::CheckAndPlan(db, design, &plan));
-  Database::Rep* rep = db->rep();
+  Database::Rep* rep = RepOf(*db);
   JET_RETURN_IF_ERROR(write::WritePages(rep, &plan));
   Status s = write::AddCatalogRows(db, plan);
   // The catalogue changed (or may have): read it again either way.

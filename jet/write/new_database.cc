@@ -17,6 +17,7 @@
 #include "keys/text_key.h"
 #include "write/clock.h"
 #include "write/page_image.h"
+#include "write/row_encoder.h"
 #include "write/system_tables.h"
 #include "write/table_def_writer.h"
 
@@ -232,7 +233,9 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
     ace_rows.push_back({complex_id, f.group_b, 20, false});
   }
 
-  // Encode rows and their index entries.
+  // Encode rows (as the table writer does) and their index entries.
+  RowEncoder object_encoder(&objects, layout);
+  RowEncoder ace_encoder(&aces, layout);
   std::vector<std::string> object_rows, ace_row_bytes;
   std::vector<std::vector<keys::IndexEntry>> object_entries(2), ace_entries(1);
   for (size_t k = 0; k < catalog.size(); ++k) {
@@ -247,7 +250,8 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
     if (!c.owner.empty()) v[6] = Value::Bytes(ValueKind::kBinary, c.owner);
     v[7] = Value::Integer(ValueKind::kLong, static_cast<int32_t>(kObjectFlagSystemTable));
     std::string row;
-    JET_RETURN_IF_ERROR(EncodeSimpleRow(objects, v, layout, &row));
+    JET_RETURN_IF_ERROR(object_encoder.SetValues(v));
+    JET_RETURN_IF_ERROR(object_encoder.Build(&row));
     object_rows.push_back(row);
     std::u16string name16;
     keys::Utf8ToUtf16(c.name, &name16);
@@ -270,7 +274,8 @@ Status BuildNewDatabase(const NewDatabaseOptions& o, double now, std::string* fi
     v[2] = Value::Integer(ValueKind::kLong, a.acm);
     v[3] = Value::Boolean(a.inheritable);
     std::string row;
-    JET_RETURN_IF_ERROR(EncodeSimpleRow(aces, v, layout, &row));
+    JET_RETURN_IF_ERROR(ace_encoder.SetValues(v));
+    JET_RETURN_IF_ERROR(ace_encoder.Build(&row));
     ace_row_bytes.push_back(row);
     keys::IndexEntry e;
     keys::AppendLongKey(a.object, true, &e.key);
@@ -381,7 +386,7 @@ Status FormatForPath(const std::string& path, FileFormat* format) {
 
 Status CreateDatabase(const std::string& path, const NewDatabaseOptions& options) {
   Env* env = options.env ? options.env : Env::Default();
-  const double now = options.now != 0 ? options.now : write::AccessDateNow();
+  const double now = options.now != 0 ? options.now : write::AccessDateNow(env);
   std::string bytes;
   JET_RETURN_IF_ERROR(write::BuildNewDatabase(options, now, &bytes));
   if (env->FileExists(path)) {

@@ -41,13 +41,6 @@ size_t DataPageFree(const std::vector<size_t>& row_lengths, uint32_t page_size);
 // slots in column order, as Access lays out new tables.
 void LayOutColumns(TableDef* def);
 
-// Encodes a row of `def` from values in column-number order. Handles the fixed types,
-// Text (plain UTF-16LE, or compressed when the column allows it and it is shorter) and
-// Binary; a Memo/OLE value must be Null. For rows the engine builds itself (system tables,
-// small samples); InvalidArgument when a value does not fit its column.
-Status EncodeSimpleRow(const TableDef& def, const std::vector<Value>& values, const Layout& layout,
-                       std::string* row);
-
 }  // namespace jet::write
 
 #endif  // TABLOQUILL_JET_WRITE_PAGE_IMAGE_H_

@@ -482,7 +482,7 @@ Status TableWriterImpl::InsertText(const std::vector<std::optional<std::string>>
 Status TableWriter::Open(Database* db, std::string_view name,
                          std::unique_ptr<TableWriter>* writer) {
   if (db == nullptr) return Status::InvalidArgument("No database was given to write to.");
-  Database::Rep* rep = db->rep();
+  Database::Rep* rep = RepOf(*db);
   JET_RETURN_IF_ERROR(rep->CheckOpen());
   if (rep->layout.jet3) {
     return Status::NotSupported("Access 97 databases can be read but not changed by this engine.");

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/commit_journal.h"
+#include "core/database_rep.h"
 #include "core/undo_journal.h"
 #include "jet/transaction.h"
 #include "write/write_session.h"
@@ -221,7 +222,7 @@ namespace {
 
 Status SessionOf(Database* db, write::WriteSession** session) {
   if (db == nullptr) return Status::InvalidArgument("No database was given.");
-  return write::WriteSession::For(db->rep(), session);
+  return write::WriteSession::For(RepOf(*db), session);
 }
 
 }  // namespace
@@ -245,8 +246,8 @@ Status RollbackTransaction(Database* db) {
 }
 
 bool InTransaction(Database* db) {
-  if (db == nullptr || !db->rep()->write_state) return false;
-  return static_cast<write::WriteSession*>(db->rep()->write_state.get())->in_transaction();
+  if (db == nullptr || RepOf(*db)->write_session() == nullptr) return false;
+  return RepOf(*db)->write_session()->in_transaction();
 }
 
 Status SetTransactionMemoryLimit(Database* db, size_t bytes) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/civil_date.h"
 #include "core/coding.h"
 #include "write/text_encode.h"
 
@@ -202,17 +203,6 @@ Status ConvertInteger(const ColumnDef& col, std::string_view text, int64_t lo, i
   *out = Value::Integer(kind, v);
   return Status::OK();
 }
-
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-const int64_t kAccessEpoch = DaysFromCivil(1899, 12, 30);
 
 unsigned DaysInMonth(int64_t y, unsigned m) {
   static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -421,7 +411,8 @@ bool ParseDateParts(std::string_view text, DateParts* out) {
   }
   sc.spaces();
   if (!sc.done()) return false;
-  out->day = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kAccessEpoch;
+  out->day =
+      DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kAccessDateOrigin;
   out->seconds = secs;
   return true;
 }
@@ -442,7 +433,7 @@ DateParts FromAccessDate(double days) {
 // The 42 stored bytes of an extended date/time: days since 0001-01-01, seconds of
 // the day with seven decimals, and the precision marker.
 std::string ExtendedDate(const DateParts& p) {
-  int64_t days = p.day + kAccessEpoch - DaysFromCivil(1, 1, 1);
+  int64_t days = p.day + kAccessDateOrigin - DaysFromCivil(1, 1, 1);
   int64_t ticks = std::llround(p.seconds * 1e7);
   if (ticks >= 864000000000LL) ticks = 864000000000LL - 1;
   char buf[64];

@@ -2,7 +2,7 @@
 
 #include "write/write_session.h"
 
-#include <time.h>
+#include <chrono>
 
 #include "write/access_lock.h"
 #include "write/index_maintenance.h"
@@ -11,19 +11,13 @@ namespace jet::write {
 
 namespace {
 
-// The lock is dropped after this long without a change...
-constexpr auto kIdle = std::chrono::milliseconds(5);
+// The lock is dropped after this long without a change (microseconds)...
+constexpr uint64_t kIdle = 5000;
 // ...and let go for a moment after this long held, so a waiting copy gets in.
-constexpr auto kMaxHold = std::chrono::milliseconds(100);
-constexpr auto kYield = std::chrono::milliseconds(2);
+constexpr uint64_t kMaxHold = 100000;
+constexpr int kYield = 2000;
 
 }  // namespace
-
-WriteSession::Clock::time_point WriteSession::Clock::now() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-}
 
 Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
   JET_RETURN_IF_ERROR(rep->CheckOpen());
@@ -32,8 +26,10 @@ Status WriteSession::For(Database::Rep* rep, WriteSession** session) {
         "The database " + rep->path + " was opened for reading only; open it for writing first.",
         3027);
   }
-  if (!rep->write_state) rep->write_state = std::make_shared<WriteSession>(rep);
-  *session = static_cast<WriteSession*>(rep->write_state.get());
+  if (!rep->write_session()) {
+    rep->set_write_session({new WriteSession(rep), [](WriteSession* s) { delete s; }});
+  }
+  *session = rep->write_session();
   return Status::OK();
 }
 
@@ -65,7 +61,8 @@ WriteSession::~WriteSession() {
     if (held_) DropLock();
   }
   wake_.notify_all();
-  if (lease_.joinable()) lease_.join();
+  std::unique_lock<std::mutex> l(mu_);
+  wake_.wait(l, [this] { return !lease_running_; });
 }
 
 Status WriteSession::TakeLock() {
@@ -90,9 +87,12 @@ Status WriteSession::TakeLock() {
     return s;
   }
   held_ = true;
-  held_since_ = Clock::now();
+  held_since_ = Now();
   transaction_.Rebase();
-  if (!lease_.joinable()) lease_ = std::thread([this] { LeaseLoop(); });
+  if (!lease_running_) {
+    lease_running_ = true;
+    rep_->env->StartThread([](void* self) { static_cast<WriteSession*>(self)->LeaseLoop(); }, this);
+  }
   wake_.notify_all();
   return Status::OK();
 }
@@ -109,24 +109,29 @@ void WriteSession::LeaseLoop() {
       wake_.wait(l, [this] { return stop_ || (held_ && !transaction_.active()); });
       continue;
     }
-    auto due = last_use_ + kIdle;
-    if (Clock::now() >= due) {
+    const uint64_t due = last_use_ + kIdle;
+    const uint64_t now = Now();
+    if (now >= due) {
       DropLock();
       continue;
     }
-    wake_.wait_until(l, due);
+    wake_.wait_for(l, std::chrono::microseconds(due - now));
   }
+  lease_running_ = false;
+  wake_.notify_all();
 }
 
 WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(session->mu_) {
   Transaction& transaction = session_->transaction_;
   // Inside a transaction the lock stays from the first change to the end; before that (and
-  // between transactions) a long holder lets a waiting copy in, as between single changes.
+  // between transactions) a long holder lets a waiting copy in, as between single changes,
+  // and a lease the thread has not yet ended is let go here, as one held too long is.
+  const uint64_t now = session_->Now();
   if (session_->held_ && !transaction.changed() &&
-      Clock::now() - session_->held_since_ > kMaxHold) {
+      (now - session_->held_since_ > kMaxHold || now - session_->last_use_ >= kIdle)) {
     session_->DropLock();
     lock_.unlock();
-    std::this_thread::sleep_for(kYield);
+    session_->rep_->env->SleepForMicroseconds(kYield);
     lock_.lock();
   }
   if (!session_->held_) {
@@ -137,7 +142,7 @@ WriteSession::Guard::Guard(WriteSession* session) : session_(session), lock_(ses
   if (status_.ok() && transaction.OverLimit()) status_ = transaction.Spill();
 }
 
-WriteSession::Guard::~Guard() { session_->last_use_ = Clock::now(); }
+WriteSession::Guard::~Guard() { session_->last_use_ = session_->Now(); }
 
 Status WriteSession::Begin() {
   std::lock_guard<std::mutex> l(mu_);
@@ -157,7 +162,7 @@ Status WriteSession::Commit(bool sync) {
   {
     std::lock_guard<std::mutex> l(mu_);
     s = transaction_.Commit(sync);
-    last_use_ = Clock::now();
+    last_use_ = Now();
     // A failed commit was undone: what writers cached describes pages that are gone.
     if (!s.ok()) {
       Status forgotten = Forget();

@@ -7,9 +7,10 @@
 // Taking and dropping that lock costs two system calls, more than storing a row, so
 // the session keeps it for a short lease: while inserts keep coming it stays held,
 // a background thread drops it once no change has run for a few milliseconds, and a
-// writer holding it for long lets it go briefly so another copy waiting for it gets
-// its turn (never inside a transaction). Whenever the lock is taken afresh, writers must assume
-// another program changed the file (Guard::fresh()).
+// writer holding it for long (or past its lease) lets it go briefly so another copy
+// waiting for it gets its turn (never inside a transaction). Whenever the lock is taken
+// afresh, writers must assume another program changed the file (Guard::fresh()). The
+// lease's clock, its thread and the pause are the database's Env's.
 //
 // Thread safety: one Guard at a time per session (the engine serialises access per
 // database); the lease thread only ever drops a lock no Guard is using.
@@ -17,11 +18,10 @@
 #ifndef TABLOQUILL_JET_WRITE_WRITE_SESSION_H_
 #define TABLOQUILL_JET_WRITE_WRITE_SESSION_H_
 
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "core/database_rep.h"
 #include "write/page_space.h"
@@ -74,21 +74,12 @@ class WriteSession {
   };
 
  private:
-  // A coarse monotonic clock: reading it costs a few nanoseconds, and the lease only
-  // needs milliseconds.
-  struct Clock {
-    using rep = std::chrono::nanoseconds::rep;
-    using period = std::chrono::nanoseconds::period;
-    using duration = std::chrono::nanoseconds;
-    static constexpr bool is_steady = true;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now();
-  };
   Status TakeLock();  // REQUIRES: mu_ held
   void DropLock();    // REQUIRES: mu_ held
   // After a rollback: cached tables and pages may describe what was undone.
   Status Forget();  // REQUIRES: mu_ held
   void LeaseLoop();
+  uint64_t Now() const { return rep_->env->NowMicros(); }
 
   Database::Rep* rep_;
   PageSpace space_;
@@ -100,9 +91,9 @@ class WriteSession {
   std::condition_variable wake_;
   bool held_ = false;
   bool stop_ = false;
-  Clock::time_point last_use_;
-  Clock::time_point held_since_;
-  std::thread lease_;
+  bool lease_running_ = false;  // the lease thread has started and not yet ended
+  uint64_t last_use_ = 0;       // Env::NowMicros() at the end of the last change
+  uint64_t held_since_ = 0;     // ... when the lock was taken
 };
 
 }  // namespace jet::write

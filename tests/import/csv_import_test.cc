@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "check_file.h"
-#include "exec/session.h"
+#include "jet/session.h"
 #include "import_fixture.h"
 #include "jet/create.h"
 #include "readers.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "check_file.h"
-#include "exec/session.h"
 #include "import_fixture.h"
 #include "jet/create.h"
+#include "jet/session.h"
 #include "readers.h"
 
 namespace tq {

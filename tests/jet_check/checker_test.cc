@@ -151,7 +151,7 @@ Targets FindTargets(const std::string& path) {
   OpenOptions o;
   EXPECT_TRUE(Database::Open(path, o, &db).ok());
   if (!db) return t;
-  Database::Rep* rep = db->rep();
+  Database::Rep* rep = RepOf(*db);
   // User tables first, then the system tables.
   std::vector<const CatalogObject*> tables;
   for (const auto& o : db->objects()) {

@@ -150,7 +150,7 @@ inline void ExpectIndexesMatchRows(Database* db, const TableDef& def, bool exact
     EXPECT_EQ(def.row_count, rows.size()) << def.name << ": stored row count";
   }
 
-  Pager* pager = db->rep()->pager.get();
+  Pager* pager = RepOf(*db)->pager.get();
   const uint32_t ps = pager->page_size();
   for (const RealIndexDef& index : def.real_indexes) {
     const std::string label = def.name + " index " + std::to_string(index.number);

@@ -147,7 +147,7 @@ TEST(TableDefWriter, RoundTripsEveryCorpusDefinition) {
       std::string stored;
       std::string buf(layout.page_size, '\0');
       for (size_t k = 0; k < def->tdef_pages.size(); ++k) {
-        ASSERT_TRUE(db->rep()->pager->ReadPage(def->tdef_pages[k], buf.data()).ok());
+        ASSERT_TRUE(RepOf(*db)->pager->ReadPage(def->tdef_pages[k], buf.data()).ok());
         stored.append(buf, k == 0 ? 0 : 8, std::string::npos);
       }
       stored.resize(std::min<size_t>(stored.size(), def->tdef_length));

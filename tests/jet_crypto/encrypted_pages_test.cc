@@ -56,7 +56,7 @@ TEST_P(EncryptedPagesTest, RewrittenPagesKeepTheirStoredBytes) {
     auto db = Open(path, true);
     ASSERT_TRUE(db);
     EXPECT_EQ(db->info().encryption, GetParam().encryption);
-    Pager* pager = db->rep()->pager.get();
+    Pager* pager = RepOf(*db)->pager.get();
     std::string page(pager->page_size(), '\0');
     for (uint32_t no = 0; no < pager->page_count(); ++no) {
       ASSERT_OK(pager->ReadPage(no, page.data()));
@@ -75,7 +75,7 @@ TEST_P(EncryptedPagesTest, NewPagesAreEncryptedWithTheirOwnKey) {
   {
     auto db = Open(path, true);
     ASSERT_TRUE(db);
-    Database::Rep* rep = db->rep();
+    Database::Rep* rep = RepOf(*db);
     PageSpace space(rep);
     ASSERT_OK(space.Refresh());
     // Three empty data pages owned by MSysObjects, through the global map: appended ones

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/coding.h"
 #include "corpus.h"
 #include "crypto/base64.h"
-#include "crypto/byte_order.h"
 #include "crypto/header_secrets.h"
 #include "crypto/jet_rc4_codec.h"
 #include "crypto/office_descriptor.h"
@@ -90,9 +90,9 @@ class SchemeTest : public ::testing::Test {
   uint8_t* blob() { return page0_.data() + kDescriptorOffset; }
   // Header flags and cipher of the binary form: after version (4), flags (4), length (4).
   void SetCipher(uint32_t flags, uint32_t alg) {
-    StoreLE32(blob() + 4, flags);
-    StoreLE32(blob() + 12, flags);
-    StoreLE32(blob() + 20, alg);
+    Put32(blob() + 4, flags);
+    Put32(blob() + 12, flags);
+    Put32(blob() + 20, alg);
   }
   Status Open() {
     std::unique_ptr<PageCodec> codec;
@@ -119,8 +119,8 @@ TEST_F(SchemeTest, UnsupportedSchemesAreRefusedByName) {
   };
   for (const Case& c : cases) {
     SetUp();
-    StoreLE16(blob(), c.major);
-    StoreLE16(blob() + 2, c.minor);
+    Put16(blob(), c.major);
+    Put16(blob() + 2, c.minor);
     SetCipher(c.flags, c.alg);
     const Status st = Open();
     EXPECT_TRUE(st.IsNotSupported()) << c.name << ": " << st.ToString();
@@ -129,16 +129,16 @@ TEST_F(SchemeTest, UnsupportedSchemesAreRefusedByName) {
 }
 
 TEST_F(SchemeTest, DamagedDescriptorsAreCorruption) {
-  StoreLE16(page0_.data() + kDescriptorLengthOffset, 0xFFFF);  // runs past 0xE00
+  Put16(page0_.data() + kDescriptorLengthOffset, 0xFFFF);  // runs past 0xE00
   EXPECT_TRUE(Open().IsCorruption());
   SetUp();
-  StoreLE16(page0_.data() + kDescriptorLengthOffset, 40);  // verifier cut off
+  Put16(page0_.data() + kDescriptorLengthOffset, 40);  // verifier cut off
   EXPECT_TRUE(Open().IsCorruption());
   SetUp();
-  StoreLE32(blob() + 8, 0x7FFFFFFF);  // header length beyond the descriptor
+  Put32(blob() + 8, 0x7FFFFFFF);  // header length beyond the descriptor
   EXPECT_TRUE(Open().IsCorruption());
   SetUp();
-  StoreLE16(page0_.data() + kDescriptorLengthOffset, 0);  // key set, no descriptor
+  Put16(page0_.data() + kDescriptorLengthOffset, 0);  // key set, no descriptor
   EXPECT_TRUE(Open().IsCorruption());
 }
 

@@ -19,6 +19,21 @@
 #include "keys/text_key.h"
 
 namespace jet::keys {
+
+// Reaches the writer's decoded pages, which are private to it.
+class IndexPageImagePeer {
+ public:
+  using Page = IndexTreeWriter::Page;
+  static Page FromIndexPage(const IndexPage& page) { return IndexTreeWriter::FromIndexPage(page); }
+  static IndexPage ToIndexPage(const Page& page) { return IndexTreeWriter::ToIndexPage(page); }
+  static bool Fits(const Page& page, std::size_t page_size) {
+    return IndexTreeWriter::Fits(page, page_size);
+  }
+  static Status Render(const Page& page, std::size_t page_size, std::vector<uint8_t>* out) {
+    return IndexTreeWriter::Render(page, page_size, out);
+  }
+};
+
 namespace {
 
 constexpr uint32_t kTdef = 77;
@@ -122,15 +137,15 @@ TEST(IndexInsertTest, PageImagesEqualTheCodecsWithAndWithoutCompression) {
       page.entries.push_back(e);
     }
     SortIndexEntries(&page.entries);
-    auto flat = IndexTreeWriter::FromIndexPage(page);
+    auto flat = IndexPageImagePeer::FromIndexPage(page);
     std::vector<uint8_t> codec, ours;
     const bool fits = EntriesFit(page.entries, page.leaf, kIndexPageSize);
-    ASSERT_EQ(IndexTreeWriter::Fits(flat, kIndexPageSize), fits) << round;
+    ASSERT_EQ(IndexPageImagePeer::Fits(flat, kIndexPageSize), fits) << round;
     if (!fits) continue;
     ASSERT_TRUE(BuildIndexPage(page, kIndexPageSize, PrefixPolicy::kWhenNeeded, &codec).ok());
-    ASSERT_TRUE(IndexTreeWriter::Render(flat, kIndexPageSize, &ours).ok());
+    ASSERT_TRUE(IndexPageImagePeer::Render(flat, kIndexPageSize, &ours).ok());
     EXPECT_EQ(ours, codec) << round;
-    IndexPage back = IndexTreeWriter::ToIndexPage(flat);
+    IndexPage back = IndexPageImagePeer::ToIndexPage(flat);
     EXPECT_EQ(back.entries, page.entries);
   }
 }
@@ -237,7 +252,10 @@ TEST(IndexInsertTest, AscendingRunsLeaveFullLeavesWhereverTheyGo) {
         // Shared leading text, as in codes and names: stored compressed when a page holds
         // only such keys. Negative values sort first, the large ones ("z...") last.
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%s%08d", v < 0 ? "a" : v >= 2000000000 ? "z" : "m",
+        std::snprintf(buf, sizeof buf, "%s%08d",
+                      v < 0             ? "a"
+                      : v >= 2000000000 ? "z"
+                                        : "m",
                       v < 0 ? -v : v % 100000000);
         e.key = TextKey(buf + std::string(c.padding, 'q'));
       } else {

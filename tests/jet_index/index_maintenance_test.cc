@@ -76,7 +76,7 @@ std::string FileBytes(const std::string& path) {
 testing::PageReader ReaderOf(Database* db) {
   return [db](uint32_t page, std::vector<uint8_t>* bytes) {
     bytes->resize(db->info().page_size);
-    return db->rep()->pager->ReadPage(page, reinterpret_cast<char*>(bytes->data()));
+    return RepOf(*db)->pager->ReadPage(page, reinterpret_cast<char*>(bytes->data()));
   };
 }
 
@@ -103,7 +103,7 @@ TEST_P(RebuildIndexTest, RefilledIndexesEqualWhatAccessWrote) {
     ASSERT_FALSE(table->real_indexes.empty());
     auto rows = ScanRows(db.get(), table);
     row_count = rows.size();
-    PageSpace space(db->rep());
+    PageSpace space(RepOf(*db));
     ASSERT_OK(space.Refresh());
     for (const RealIndexDef& index : table->real_indexes) {
       testing::TreeWalk walk;
@@ -114,7 +114,7 @@ TEST_P(RebuildIndexTest, RefilledIndexesEqualWhatAccessWrote) {
       std::vector<uint8_t> empty = keys::EmptyIndexPage(table->tdef_page);
       ASSERT_OK(space.WritePage(index.root_page, reinterpret_cast<const char*>(empty.data())));
     }
-    WriteContext context{db->rep(), &space};
+    WriteContext context{RepOf(*db), &space};
     std::unique_ptr<IndexMaintenance> indexes;
     ASSERT_OK(IndexMaintenance::ForTable(&context, *table, &indexes));
     std::shuffle(rows.begin(), rows.end(), std::mt19937(5));
@@ -187,9 +187,9 @@ TEST(IndexMaintenanceTest, DuplicatesAndMissingKeyValuesAreRefusedWithTheFileUnc
       ASSERT_TRUE(db);
       std::shared_ptr<const TableDef> table;
       ASSERT_OK(db->GetTable("TableUnique1_temp", &table));  // row: PK, data: unique
-      PageSpace space(db->rep());
+      PageSpace space(RepOf(*db));
       ASSERT_OK(space.Refresh());
-      WriteContext context{db->rep(), &space};
+      WriteContext context{RepOf(*db), &space};
       std::unique_ptr<IndexMaintenance> indexes;
       ASSERT_OK(IndexMaintenance::ForTable(&context, *table, &indexes));
       const std::size_t row = table->FindColumn("row") - table->columns.data();
@@ -238,9 +238,9 @@ TEST(IndexMaintenanceTest, ReferencesMustMatchARowOfTheReferencedTable) {
   const std::string path = dir.CopyOf("jackcess/V2000/indexTestV2000.mdb");
   auto db = OpenForWriting(path);
   ASSERT_TRUE(db);
-  PageSpace space(db->rep());
+  PageSpace space(RepOf(*db));
   ASSERT_OK(space.Refresh());
-  WriteContext context{db->rep(), &space};
+  WriteContext context{RepOf(*db), &space};
   std::shared_ptr<const TableDef> child;
   ASSERT_OK(db->GetTable("Table1", &child));  // otherfk1 -> Table2.id, otherfk2 -> Table3.id
   std::unique_ptr<IndexMaintenance> indexes;
@@ -280,9 +280,9 @@ TEST(IndexMaintenanceTest, TablesWithUnwritableIndexesAreRefused) {
   const std::string path = dir.CopyOf("jackcess/V2000/indexTestV2000.mdb");
   auto db = OpenForWriting(path);
   ASSERT_TRUE(db);
-  PageSpace space(db->rep());
+  PageSpace space(RepOf(*db));
   ASSERT_OK(space.Refresh());
-  WriteContext context{db->rep(), &space};
+  WriteContext context{RepOf(*db), &space};
   std::unique_ptr<IndexMaintenance> indexes;
 
   std::shared_ptr<const TableDef> parent;
@@ -375,9 +375,9 @@ TEST(UndoJournalTest, StoppedChangeIsReadAsBeforeAndUndoneByTheNextWriter) {
       ASSERT_TRUE(db);
       std::shared_ptr<const TableDef> table;
       ASSERT_OK(db->GetTable(table_name, &table));
-      PageSpace space(db->rep());
+      PageSpace space(RepOf(*db));
       ASSERT_OK(space.Refresh());
-      WriteContext context{db->rep(), &space};
+      WriteContext context{RepOf(*db), &space};
       std::unique_ptr<IndexMaintenance> indexes;
       ASSERT_OK(IndexMaintenance::ForTable(&context, *table, &indexes));
     }

@@ -205,7 +205,7 @@ std::string CheckTableIndexes(const std::string& path, const std::string& table_
 
   PageReader read = [&](uint32_t page, std::vector<uint8_t>* bytes) {
     bytes->resize(db->info().page_size);
-    return db->rep()->pager->ReadPage(page, reinterpret_cast<char*>(bytes->data()));
+    return RepOf(*db)->pager->ReadPage(page, reinterpret_cast<char*>(bytes->data()));
   };
   IndexCheckSummary sum;
   sum.rows = rows;

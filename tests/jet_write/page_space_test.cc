@@ -64,7 +64,7 @@ TEST_P(PageSpaceTest, MapTakesManyPages) {
     ASSERT_TRUE(db);
     std::shared_ptr<const TableDef> def;
     ASSERT_OK(db->GetTable(GetParam().table, &def));
-    PageSpace space(db->rep());
+    PageSpace space(RepOf(*db));
     ASSERT_OK(space.Refresh());
     std::vector<uint32_t> before;
     ASSERT_OK(space.MapPages(def->free_space_pages, &before));
@@ -117,7 +117,7 @@ TEST(PageSpaceMapTest, InlineMapPromotedToReference) {
   ASSERT_TRUE(db);
   std::shared_ptr<const TableDef> def;
   ASSERT_OK(db->GetTable("Table3", &def));
-  PageSpace space(db->rep());
+  PageSpace space(RepOf(*db));
   ASSERT_OK(space.Refresh());
   std::string holder(space.page_size(), '\0');
   ASSERT_OK(space.ReadPage(def->free_space_pages.page, holder.data()));
@@ -161,7 +161,7 @@ TEST(PageSpaceMapTest, FailedContentWriteChangesNoMap) {
   ASSERT_TRUE(db);
   std::shared_ptr<const TableDef> def;
   ASSERT_OK(db->GetTable("Table1", &def));
-  PageSpace space(db->rep());
+  PageSpace space(RepOf(*db));
   ASSERT_OK(space.Refresh());
   std::vector<uint32_t> owned_before, owned_after;
   ASSERT_OK(space.MapPages(def->owned_pages, &owned_before));
@@ -195,7 +195,7 @@ TEST(PageSpaceMapTest, GlobalMapBecomesAReferenceMapAsTheFileGrows) {
     ASSERT_TRUE(db);
     ASSERT_OK(
         CreateTable(db.get(), {"T", {{"n", ColumnType::kLong}, {"s", ColumnType::kText}}, {}}));
-    PageSpace space(db->rep());
+    PageSpace space(RepOf(*db));
     ASSERT_OK(space.Refresh());
     ASSERT_EQ(global_kind(&space), 0);
     const std::set<uint32_t> free_before = FreePages(&space);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 
@@ -23,11 +24,24 @@ namespace {
 using test::OpenForWriting;
 using test::ScratchDir;
 
+// The machine's Env with a clock that moves only when told to.
+class ManualClockEnv : public EnvWrapper {
+ public:
+  ManualClockEnv() : EnvWrapper(Env::Default()) {}
+  uint64_t NowMicros() override { return now_.load(); }
+  void Advance(uint64_t micros) { now_ += micros; }
+
+ private:
+  std::atomic<uint64_t> now_{1};
+};
+
 // In a child process: appends `rows` rows tagged `tag` to Table1 (A is its primary
 // key). Exit status 0 when every insert returned OK.
 [[noreturn]] void AppendInChild(const std::string& path, const std::string& tag, int rows) {
+  ManualClockEnv env;
   OpenOptions o;
   o.read_only = false;
+  o.env = &env;
   std::unique_ptr<Database> db;
   if (!Database::Open(path, o, &db).ok()) _exit(2);
   std::unique_ptr<TableWriter> w;
@@ -38,9 +52,9 @@ using test::ScratchDir;
     v[1] = tag;
     v[4] = std::to_string(i);
     if (!w->InsertText(v).ok()) _exit(4);
-    // Pauses now and then, longer than the lease keeps an idle lock, so the two
-    // writers take turns.
-    if (i % 97 == 0) usleep(8000);
+    // Now and then the clock passes the end of the lease, so the next insert lets the
+    // lock go and the two writers take turns.
+    if (i % 97 == 0) env.Advance(8000);
   }
   w.reset();
   db.reset();

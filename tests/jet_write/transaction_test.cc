@@ -246,7 +246,7 @@ TEST(TransactionLockTest, AnotherWriterWaitsForTheTransactionToEnd) {
   auto second = Open(path, t, true);
   ASSERT_TRUE(first && second);
   write::WriteSession* waiting = nullptr;
-  ASSERT_OK(write::WriteSession::For(second->rep(), &waiting));
+  ASSERT_OK(write::WriteSession::For(RepOf(*second), &waiting));
   waiting->set_wait_ms(50);
   std::unique_ptr<TableWriter> w1, w2;
   ASSERT_OK(TableWriter::Open(first.get(), t.table, &w1));

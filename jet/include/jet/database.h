@@ -146,11 +146,11 @@ class Database {
   // Releases the file; later calls fail. Also done by the destructor.
   Status Close();
 
-  // The engine's own layers (writing, indexes, crypto) reach the page layer here.
+  // The state behind the database; defined and reached only inside the engine.
   class Rep;
-  Rep* rep() const { return rep_.get(); }
 
  private:
+  friend Rep* RepOf(const Database& db);
   explicit Database(std::unique_ptr<Rep> rep);
   std::unique_ptr<Rep> rep_;
 };

@@ -1,8 +1,9 @@
 // Copyright 2026 Harrowfen. All rights reserved.
 //
-// Env: the engine's only door to storage. Every page read or written goes through a
-// File obtained from an Env, so tests can run on memory or wrap an Env to inject faults
-// (failed reads and writes, torn writes, lost unsynced data).
+// Env: the engine's only door to the operating system. Every page read or written goes
+// through a File obtained from an Env, and the engine reads the time and starts its
+// threads through it, so tests can run on memory, wrap an Env to inject faults (failed
+// reads and writes, torn writes, lost unsynced data) or move a clock by hand.
 
 #ifndef TABLOQUILL_JET_ENV_H_
 #define TABLOQUILL_JET_ENV_H_
@@ -75,6 +76,17 @@ class Env {
                           std::unique_ptr<File>* result) = 0;
   virtual bool FileExists(const std::string& path) = 0;
   virtual Status DeleteFile(const std::string& path) = 0;
+
+  // Microseconds since some fixed moment; never goes back. For measuring intervals only.
+  virtual uint64_t NowMicros();
+  // The local wall-clock time now (time zone and daylight saving applied) as seconds
+  // since 1970-01-01 00:00:00 of that clock. Dates stored in a database are local time.
+  virtual int64_t LocalSecondsNow();
+  // Sleeps for at least `micros` microseconds.
+  virtual void SleepForMicroseconds(int micros);
+  // Runs function(arg) on a new thread, which ends when function returns. The caller
+  // learns of its end by its own means (the thread is not joined).
+  virtual void StartThread(void (*function)(void* arg), void* arg);
 };
 
 // An environment whose files live in memory; for tests and for building databases
@@ -122,6 +134,12 @@ class EnvWrapper : public Env {
   }
   bool FileExists(const std::string& path) override { return target_->FileExists(path); }
   Status DeleteFile(const std::string& path) override { return target_->DeleteFile(path); }
+  uint64_t NowMicros() override { return target_->NowMicros(); }
+  int64_t LocalSecondsNow() override { return target_->LocalSecondsNow(); }
+  void SleepForMicroseconds(int micros) override { target_->SleepForMicroseconds(micros); }
+  void StartThread(void (*function)(void* arg), void* arg) override {
+    target_->StartThread(function, arg);
+  }
 
  private:
   Env* target_;

@@ -30,6 +30,10 @@ enum class StatusCode {
   kSyntax,           // a statement that does not parse
 };
 
+// Numbers the engine gives in more than one place.
+inline constexpr int kErrNoSuchTable = 3078;   // no table (or query) of that name
+inline constexpr int kErrNoSuchColumn = 3265;  // the table has no column of that name
+
 class Status {
  public:
   Status() noexcept = default;  // OK

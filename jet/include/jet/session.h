@@ -4,12 +4,20 @@
 // is how the program talks to the engine (through the data-access component) and how the
 // jetdb tool runs statements, so both go through the same code.
 //
-// Outside a transaction a statement takes effect in the file before Execute returns; inside
-// one (BeginTransaction ... CommitTransaction) the statements take effect together at the
-// commit, or not at all (see jet/transaction.h). Not thread-safe.
+//   std::unique_ptr<jet::Session> session;
+//   jet::Status s = jet::Session::Open("/data/a.accdb", jet::OpenOptions(), &session);
+//   s = session->Execute("INSERT INTO Orders (Id, Item) VALUES (1, 'Pen')");
+//   jet::ResultSet rows;
+//   s = session->Execute("SELECT Item FROM Orders", &rows);
+//
+// The statements understood are CREATE TABLE, INSERT INTO and SELECT (one table, named
+// columns or *). Outside a transaction a statement takes effect in the file before Execute
+// returns; inside one (BeginTransaction ... CommitTransaction) the statements take effect
+// together at the commit, or not at all (see jet/transaction.h). Not thread-safe: one
+// thread at a time per session.
 
-#ifndef TABLOQUILL_JET_EXEC_SESSION_H_
-#define TABLOQUILL_JET_EXEC_SESSION_H_
+#ifndef TABLOQUILL_JET_SESSION_H_
+#define TABLOQUILL_JET_SESSION_H_
 
 #include <memory>
 #include <string>
@@ -18,9 +26,7 @@
 
 #include "jet/database.h"
 #include "jet/status.h"
-#include "jet/table_writer.h"
 #include "jet/value.h"
-#include "sql/ast.h"
 
 namespace jet {
 
@@ -52,28 +58,30 @@ class Session {
                      std::unique_ptr<Session>* result);
   ~Session();
 
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   // Parses and runs one statement. A SELECT fills `result` (when given) with at most
-  // `max_rows` rows.
+  // `max_rows` rows. Errors: Syntax (the statement does not parse, with the number Jet
+  // gives there), NotFound (no such table or column), InvalidArgument and Constraint
+  // (a value the column refuses), and the errors of Database::Open and of writing.
   Status Execute(std::string_view sql, ResultSet* result = nullptr,
                  size_t max_rows = static_cast<size_t>(-1));
 
-  Database& database() { return *db_; }
+  // The open database, for reading the catalogue and table definitions.
+  Database& database();
 
+  // A write transaction over the open database (see jet/transaction.h); `sync` flushes the
+  // commit to the disk.
   Status BeginTransaction();
   Status CommitTransaction(bool sync = false);
   Status RollbackTransaction();
   bool in_transaction();
 
  private:
-  explicit Session(std::unique_ptr<Database> db);
-  Status RunSelect(const sql::Select& select, ResultSet* result, size_t max_rows);
-  Status RunInsert(const sql::Insert& insert);
-  Status RunCreateTable(const sql::CreateTable& create);
-
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<TableWriter> writer_;  // the last INSERT's table, kept for the next
-  std::vector<Value> row_;               // reused row buffer
-  sql::Statement statement_;             // reused from call to call: steady state allocates nothing
+  class Rep;
+  explicit Session(std::unique_ptr<Rep> rep);
+  std::unique_ptr<Rep> rep_;
 };
 
 // Fills `cell` from a value read by a cursor.
@@ -81,4 +89,4 @@ void ToResultCell(const Value& value, ResultCell* cell);
 
 }  // namespace jet
 
-#endif  // TABLOQUILL_JET_EXEC_SESSION_H_
+#endif  // TABLOQUILL_JET_SESSION_H_
