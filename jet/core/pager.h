@@ -12,12 +12,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/page_codec.h"
 #include "jet/env.h"
 #include "jet/status.h"
 
 namespace jet {
+
+// Highest page number a 24-bit page pointer can name, plus one.
+inline constexpr uint32_t kMaxPages = 1u << 24;
+
+// The error (kErrDatabaseFull) for a change refused because the file would grow past
+// `limit` pages: `what` names the change ("The row was not stored in table 'T'").
+Status DatabaseFull(std::string_view what, uint32_t limit, uint32_t page_size);
 
 class Pager {
  public:
@@ -34,7 +42,8 @@ class Pager {
 
   // Reads page into buf (page_size bytes). A page past the end is Corruption.
   Status ReadPage(uint32_t page, char* buf);
-  // Writes page from buf; page may be page_count() to append one page.
+  // Writes page from buf; page may be page_count() to append one page, unless the file
+  // already has page_limit() pages (see DatabaseFull).
   Status WritePage(uint32_t page, const char* buf);
   // Appends buf as a new page at the end of the file and returns its number.
   Status AppendPage(const char* buf, uint32_t* page);
@@ -48,6 +57,12 @@ class Pager {
     overlay_ = std::move(stored_pages);
   }
 
+  // The most pages the file may grow to (the format's size limit, or less for tests).
+  uint32_t page_limit() const { return page_limit_; }
+  void set_page_limit(uint32_t pages) {
+    page_limit_ = pages < kMaxPages - 1 ? pages : kMaxPages - 1;
+  }
+
   // Installs a codec for pages 1 and up (nullptr = identity).
   void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }
   PageCodec* codec() const { return codec_.get(); }
@@ -59,13 +74,11 @@ class Pager {
   uint32_t page_size_;
   bool writable_;
   uint32_t page_count_;
+  uint32_t page_limit_;
   std::unique_ptr<PageCodec> codec_;
   std::string scratch_;  // encoded copy for writes through a codec
   std::map<uint32_t, std::string> overlay_;
 };
-
-// Highest page number a 24-bit page pointer can name, plus one.
-inline constexpr uint32_t kMaxPages = 1u << 24;
 
 }  // namespace jet
 

@@ -68,6 +68,7 @@ Status WriteSession::TakeLock() {
   Status s = CheckAccessLockFile(rep_->env, rep_->path);
   if (s.ok()) s = space_.Refresh();
   if (s.ok()) s = space_.RecoverStoppedAllocation();
+  if (s.ok()) s = SettleStoppedTables();
   if (!s.ok()) {
     file->UnlockWrites();
     return s;
@@ -79,7 +80,16 @@ Status WriteSession::TakeLock() {
   return Status::OK();
 }
 
+Status WriteSession::SettleStoppedTables() {
+  std::vector<uint32_t> tables;
+  JET_RETURN_IF_ERROR(space_.StoppedTables(&tables));
+  if (tables.empty()) return Status::OK();
+  for (uint32_t tdef_page : tables) JET_RETURN_IF_ERROR(SettleTable(rep_, this, tdef_page));
+  return space_.ClearStoppedTables();
+}
+
 void WriteSession::DropLock() {
+  space_.ForgetSettledTables();
   rep_->pager->file()->UnlockWrites();
   held_ = false;
 }
