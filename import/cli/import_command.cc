@@ -210,7 +210,13 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
                  .arg(summary.filesProcessed)
                  .arg(seconds, 0, 'f', 3)
                  .arg(rate, 0, 'f', 0));
-  return summary.done ? 0 : 1;
+  if (summary.rowsFailed > 0) {
+    // The run goes on past a row that fails (each is reported above), but the command did
+    // not do all it was asked: a full database, a value the column refuses, ...
+    Print(err,
+          QStringLiteral("tabloquill-import: %1 rows could not be stored").arg(summary.rowsFailed));
+  }
+  return summary.done && summary.rowsFailed == 0 ? 0 : 1;
 }
 
 }  // namespace tq
