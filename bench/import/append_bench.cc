@@ -22,8 +22,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "db/component.h"
 #include "import/batch_hosts.h"
@@ -70,6 +73,20 @@ long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// A line of /proc/self/status ("RssAnon", "RssFile") in kilobytes, or -1. The peak resident
+// memory counts the pages of the database file the engine maps and has touched (RssFile: the
+// operating system's cache, given back under pressure) as well as the process's own memory
+// (RssAnon).
+long StatusKb(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ')[0].toLong();
+  }
+  return -1;
 }
 
 }  // namespace
@@ -168,10 +185,22 @@ int main(int argc, char** argv) {
   host.registry = &registry;
   host.applicationTitle = QStringLiteral("Tabloquill");
 
+  // Samples the two parts of the resident memory while the run goes.
+  std::atomic<bool> running{true};
+  long peakAnon = 0, peakFile = 0;
+  std::thread sampler([&] {
+    while (running) {
+      peakAnon = std::max(peakAnon, StatusKb("RssAnon"));
+      peakFile = std::max(peakFile, StatusKb("RssFile"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
   QElapsedTimer clock;
   clock.start();
   tq::ImportRun run(host);
   const tq::ImportRunSummary summary = run.Run();
+  running = false;
+  sampler.join();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
   const qint64 size = QFileInfo(database).size();
@@ -186,6 +215,8 @@ int main(int argc, char** argv) {
       "append: peak memory %.1f MB (%.1f MB before the run; 3 x the largest file + 64 MB "
       "= %.1f MB)\n",
       PeakMemoryKb() / 1024.0, peakBefore / 1024.0, (3.0 * largest) / (1 << 20) + 64);
+  std::printf("append: of it at most %.1f MB the process's own memory, %.1f MB mapped file\n",
+              peakAnon / 1024.0, peakFile / 1024.0);
   if (!keep.isEmpty()) {
     QFile::remove(keep);
     if (!QFile::copy(database, keep)) std::fprintf(stderr, "cannot keep %s\n", qPrintable(keep));
