@@ -249,6 +249,12 @@ int RunImportCommand(const QStringList& arguments, std::FILE* in, std::FILE* out
                  .arg(summary.filesProcessed)
                  .arg(seconds, 0, 'f', 3)
                  .arg(rate, 0, 'f', 0));
+  if (summary.rowsFailed > 0) {
+    // The run goes on past a row that fails (each is reported above), but the command did
+    // not do all it was asked: a full database, a value the column refuses, ...
+    Print(err,
+          QStringLiteral("tabloquill-import: %1 rows could not be stored").arg(summary.rowsFailed));
+  }
   if (summary.everyLineStored()) return kExitAllStored;
   // A run stopped by a precondition (the prefix names a listed table) imported nothing.
   if (summary.filesProcessed == 0) return kExitNotStarted;

@@ -181,6 +181,11 @@ Status Database::Open(const std::string& path, const OpenOptions& options,
   JET_RETURN_IF_ERROR(DetectFormat(head.data(), got, &format, &page_size));
 
   JET_RETURN_IF_ERROR(Pager::Open(std::move(file), page_size, !options.read_only, &rep->pager));
+  {
+    const uint32_t limit = MaxPageCount(format);
+    rep->pager->set_page_limit(
+        options.page_limit != 0 && options.page_limit < limit ? options.page_limit : limit);
+  }
   if (rep->pager->page_count() < 3) {
     return Status::Corruption("The database " + path +
                               " is too short to hold its system catalogue; it was cut short or "

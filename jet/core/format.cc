@@ -24,6 +24,12 @@ const char* FileFormatName(FileFormat format) {
   return "unknown";
 }
 
+uint32_t MaxPageCount(FileFormat format) {
+  const uint64_t bytes = IsJet3(format) ? (uint64_t{1} << 30) : (uint64_t{1} << 31);
+  const uint32_t page_size = IsJet3(format) ? 2048 : 4096;
+  return static_cast<uint32_t>(bytes / page_size);
+}
+
 bool IsKnownColumnType(uint8_t code) {
   return (code >= 0x01 && code <= 0x0D) || (code >= 0x0F && code <= 0x14);
 }

@@ -5,10 +5,47 @@
 #include <algorithm>
 #include <cstring>
 
+#include "jet/database.h"
+
 namespace jet {
 
+namespace {
+
+// 524288 -> "524,288".
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// A size in the largest unit that states it exactly: "2 GB", "24 MB", "3,000 KB".
+std::string SizeText(uint64_t bytes) {
+  if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0) {
+    return Grouped(bytes >> 30) + " GB";
+  }
+  if (bytes >= (uint64_t{1} << 20) && bytes % (uint64_t{1} << 20) == 0) {
+    return Grouped(bytes >> 20) + " MB";
+  }
+  return Grouped(bytes >> 10) + " KB";
+}
+
+}  // namespace
+
+Status DatabaseFull(std::string_view what, uint32_t limit, uint32_t page_size) {
+  return Status::InvalidArgument(
+      std::string(what) + ": the database file would grow past " +
+          SizeText(uint64_t{limit} * page_size) + " (" + Grouped(limit) + " pages of " +
+          SizeText(page_size) +
+          "), the largest file Access opens. Everything stored before it is kept.",
+      kErrDatabaseFull);
+}
+
 Pager::Pager(std::unique_ptr<File> file, uint32_t page_size, bool writable, uint32_t count)
-    : file_(std::move(file)), page_size_(page_size), writable_(writable), page_count_(count) {}
+    : file_(std::move(file)),
+      page_size_(page_size),
+      writable_(writable),
+      page_count_(count),
+      page_limit_(kMaxPages - 1) {}
 
 Pager::~Pager() = default;
 
@@ -58,8 +95,9 @@ Status Pager::CheckWritable(uint32_t page) const {
     return Status::InvalidArgument("Page " + std::to_string(page) +
                                    " cannot be written: pages are added one at a time at the end.");
   }
-  if (page >= kMaxPages - 1) {
-    return Status::InvalidArgument("The database has reached its largest possible size.", 3633);
+  if (page == page_count_ && page >= page_limit_) {
+    // Writers check for room before they change anything; this stops any that did not.
+    return DatabaseFull("A page could not be added", page_limit_, page_size_);
   }
   return Status::OK();
 }

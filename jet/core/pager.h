@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,13 @@
 #include "jet/status.h"
 
 namespace jet {
+
+// Highest page number a 24-bit page pointer can name, plus one.
+inline constexpr uint32_t kMaxPages = 1u << 24;
+
+// The error (kErrDatabaseFull) for a change refused because the file would grow past
+// `limit` pages: `what` names the change ("The row was not stored in table 'T'").
+Status DatabaseFull(std::string_view what, uint32_t limit, uint32_t page_size);
 
 class Pager {
  public:
@@ -37,7 +45,8 @@ class Pager {
 
   // Reads page into buf (page_size bytes). A page past the end is Corruption.
   Status ReadPage(uint32_t page, char* buf);
-  // Writes page from buf; page may be page_count() to append one page.
+  // Writes page from buf; page may be page_count() to append one page, unless the file
+  // already has page_limit() pages (see DatabaseFull).
   Status WritePage(uint32_t page, const char* buf);
   // Appends buf as a new page at the end of the file and returns its number.
   Status AppendPage(const char* buf, uint32_t* page);
@@ -77,6 +86,12 @@ class Pager {
   // Drops every buffered page (after they were written); buffering goes on.
   void DropBuffered() { dirty_.clear(); }
 
+  // The most pages the file may grow to (the format's size limit, or less for tests).
+  uint32_t page_limit() const { return page_limit_; }
+  void set_page_limit(uint32_t pages) {
+    page_limit_ = pages < kMaxPages - 1 ? pages : kMaxPages - 1;
+  }
+
   // Installs a codec for pages 1 and up (nullptr = identity).
   void SetCodec(std::unique_ptr<PageCodec> codec) { codec_ = std::move(codec); }
   PageCodec* codec() const { return codec_.get(); }
@@ -91,6 +106,7 @@ class Pager {
   uint32_t page_size_;
   bool writable_;
   uint32_t page_count_;
+  uint32_t page_limit_;
   std::unique_ptr<PageCodec> codec_;
   std::string scratch_;  // encoded copy for writes through a codec
   std::map<uint32_t, std::string> overlay_;
@@ -98,9 +114,6 @@ class Pager {
   uint32_t base_count_ = 0;
   std::unordered_map<uint32_t, std::unique_ptr<char[]>> dirty_;  // plain pages
 };
-
-// Highest page number a 24-bit page pointer can name, plus one.
-inline constexpr uint32_t kMaxPages = 1u << 24;
 
 }  // namespace jet
 

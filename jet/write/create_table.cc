@@ -312,6 +312,10 @@ Status CheckAndPlan(Database* db, const NewTable& design, Plan* plan) {
   return ReadCatalogFacts(db, plan);
 }
 
+// Pages kept free beside a new table's own for the catalogue rows that name it (data pages,
+// index splits, usage map bitmaps), so a table is never left half made at the size limit.
+constexpr uint32_t kCatalogRowPages = 256;
+
 // Writes the definition, its usage maps and index roots on fresh pages.
 Status WritePages(Database::Rep* rep, Plan* plan) {
   WriteSession* session = nullptr;
@@ -334,6 +338,11 @@ Status WritePages(Database::Rep* rep, Plan* plan) {
   JET_RETURN_IF_ERROR(EncodeTableDef(def, l, style, &probe));
   const uint32_t tdef_count = TableDefPageCount(probe.size(), ps);
 
+  // Room for the table's pages and the catalogue rows that name it, or it is not begun.
+  if (!space->HasRoom(static_cast<uint32_t>(tdef_count + holders + def.real_indexes.size()) +
+                      kCatalogRowPages)) {
+    return space->Full("The table '" + def.name + "' was not created");
+  }
   std::vector<uint32_t> tdef_pages(tdef_count), holder_pages(holders),
       roots(def.real_indexes.size());
   for (auto* list : {&tdef_pages, &holder_pages, &roots}) {

@@ -35,6 +35,10 @@ PageSpace::PageSpace(Database::Rep* rep)
 
 uint32_t PageSpace::page_count() const { return rep_->pager->page_count(); }
 
+Status PageSpace::Full(std::string_view what) const {
+  return DatabaseFull(what, rep_->pager->page_limit(), page_size());
+}
+
 Status PageSpace::ReadPage(uint32_t page, char* buf) {
   if (view_ != nullptr && page < page_count() && !rep_->pager->buffering()) {
     std::memcpy(buf, view_ + static_cast<uint64_t>(page) * page_size(), page_size());
@@ -149,6 +153,53 @@ Status PageSpace::RecoverStoppedAllocation() {
   if (give_back) JET_RETURN_IF_ERROR(SetBit(kGlobalMap, p, true));
   note_used_ = true;
   return note_.ClearStored();
+}
+
+void PageSpace::TableChanging(uint32_t tdef_page) {
+  for (ChangingTable& t : changing_) {
+    if (t.tdef_page == tdef_page) {
+      t.settled = false;
+      return;
+    }
+  }
+  changing_.push_back({tdef_page, false});
+  if (note_failed_) return;
+  std::vector<uint32_t> pages;
+  for (const ChangingTable& t : changing_) pages.push_back(t.tdef_page);
+  // Without the note (it cannot be written) a stopped insert's table is settled only by
+  // the next writer of that table.
+  if (note_.RecordTables(pages).ok()) {
+    note_used_ = true;
+  } else {
+    note_failed_ = true;
+  }
+}
+
+void PageSpace::TableSettled(uint32_t tdef_page) {
+  for (ChangingTable& t : changing_) {
+    if (t.tdef_page == tdef_page) t.settled = true;
+  }
+}
+
+void PageSpace::ForgetSettledTables() {
+  const size_t before = changing_.size();
+  std::erase_if(changing_, [](const ChangingTable& t) { return t.settled; });
+  if (changing_.size() == before || note_failed_) return;
+  std::vector<uint32_t> pages;
+  for (const ChangingTable& t : changing_) pages.push_back(t.tdef_page);
+  Status s = note_.RecordTables(pages);
+  (void)s;  // still named: the next writer settles a table that needs nothing
+}
+
+Status PageSpace::StoppedTables(std::vector<uint32_t>* tdef_pages) {
+  // The note speaks for every writer now, this one's earlier holds of the lock included.
+  changing_.clear();
+  return note_.ReadTables(tdef_pages);
+}
+
+Status PageSpace::ClearStoppedTables() {
+  note_used_ = true;
+  return note_.RecordTables({});
 }
 
 Status PageSpace::LoadMapRow(RowRef ref, std::string* holder, uint32_t* start, uint32_t* len) {
@@ -399,7 +450,7 @@ Status PageSpace::RelocateInline(RowRef ref, std::string* holder, uint32_t start
       uint32_t bit = p - lo;
       fresh[5 + bit / 8] = static_cast<char>(fresh[5 + bit / 8] | (1u << (bit % 8)));
     }
-    return WritePart(ref.page, start, fresh);
+    return RewriteMapRow(ref.page, *holder, start, fresh);
   }
   // Promote to a reference map: bitmap pages first, then the row that points to them.
   const uint32_t per = PagesPerBitmap(page_size());
@@ -426,7 +477,19 @@ Status PageSpace::RelocateInline(RowRef ref, std::string* holder, uint32_t start
     JET_RETURN_IF_ERROR(AllocatePage(RowRef{}, bm.data(), &bp));
     Put32(fresh.data() + 1 + 4 * k, bp);
   }
-  return WritePart(ref.page, start, fresh);
+  return RewriteMapRow(ref.page, *holder, start, fresh);
+}
+
+Status PageSpace::RewriteMapRow(uint32_t page, const std::string& holder, uint32_t start,
+                                std::string_view row) {
+  Status s = WritePart(page, start, row);
+  if (s.ok()) return s;
+  // Every byte of the row changes meaning at once (its kind, its first page, its bits): a
+  // write cut short would leave a map that lists pages at random, so the row as it was goes
+  // back at once.
+  Status restored = WritePart(page, start, std::string_view(holder).substr(start, row.size()));
+  (void)restored;  // the first failure is the one to report
+  return s;
 }
 
 Status PageSpace::SetBitReference(RowRef ref, std::string* holder, uint32_t start, uint32_t len,

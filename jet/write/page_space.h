@@ -63,13 +63,40 @@ class PageSpace {
                         uint32_t header_end);
   Status Sync();
 
+  // Whether the file can gain `pages` more pages without passing its size limit. Changes
+  // ask before their first write, with the most pages they may add, so a refused change
+  // writes nothing. (Free pages inside the file are not counted: near the limit this errs
+  // on refusing.)
+  bool HasRoom(uint32_t pages) const {
+    return uint64_t{page_count()} + pages <= rep_->pager->page_limit();
+  }
+  // The size-limit error (kErrDatabaseFull) for a change `what` names.
+  Status Full(std::string_view what) const;
+
   // Re-reads the file size; call after taking the write lock.
   Status Refresh();
   // Gives back a page that a writer which stopped half way through AllocatePage marked
   // used but never listed in its owner's map. Call after Refresh.
   Status RecoverStoppedAllocation();
   // Removes the allocation note when nothing is under way. REQUIRES: the write lock.
-  void RemoveIdleNote() { note_.RemoveIfIdle(); }
+  void RemoveIdleNote() {
+    ForgetSettledTables();
+    note_.RemoveIfIdle();
+  }
+
+  // Tables whose rows change under the writers' lock. A writer names a table before its
+  // first write to the table's rows (TableChanging; the note records it once per hold of
+  // the lock) and says when the table's counters match its rows again (TableSettled). The
+  // tables still unsettled when the lock is let go stay in the note, for the next writer to
+  // settle (see AllocationNote).
+  void TableChanging(uint32_t tdef_page);
+  void TableSettled(uint32_t tdef_page);
+  // Takes the settled tables out of the note. Call before the lock is let go.
+  void ForgetSettledTables();
+  // The tables a writer left unsettled, as the note names them. Call after taking the lock
+  // afresh (and RecoverStoppedAllocation); settle each, then call ClearStoppedTables.
+  Status StoppedTables(std::vector<uint32_t>* tdef_pages);
+  Status ClearStoppedTables();
   bool note_used() const { return note_used_; }
   // The undo journal's file, for changes of several pages together. Like the note, it is
   // closed whenever the lock is taken afresh (RecoverStoppedAllocation).
@@ -103,6 +130,10 @@ class PageSpace {
   // page fits, otherwise turns the row into a reference map.
   Status RelocateInline(RowRef ref, std::string* holder, uint32_t start, uint32_t len,
                         uint32_t page);
+  // Writes row over the map row at start of page (whose plain bytes are holder), putting
+  // the old row back when the write fails.
+  Status RewriteMapRow(uint32_t page, const std::string& holder, uint32_t start,
+                       std::string_view row);
   // Lengthens the global map row so it covers page; when page 1 has no room left, turns
   // the row into a reference map.
   Status GrowGlobalMap(std::string* holder, uint32_t start, uint32_t len, uint32_t page);
@@ -126,6 +157,11 @@ class PageSpace {
   std::string scratch_;  // a page for read-modify-write
   AllocationNote note_;
   UndoJournalFile journal_;
+  struct ChangingTable {
+    uint32_t tdef_page;
+    bool settled;
+  };
+  std::vector<ChangingTable> changing_;  // as the note names them (unless note_failed_)
   bool note_used_ = false;
   bool note_failed_ = false;  // the note cannot be kept here (e.g. a read-only folder)
 };

@@ -37,6 +37,13 @@ TableWriter::~TableWriter() = default;
 namespace write {
 namespace {
 
+// Pages one insert may add beyond its long values: a data page, bitmap pages for the
+// usage maps it extends (the global map, turning from one row into a list of bitmap pages,
+// takes up to 17 at once)...
+constexpr uint32_t kRowPages = 24;
+// ...and per index a new page at every level of its tree, should each level split.
+constexpr uint32_t kIndexPages = 16;
+
 class TableWriterImpl : public TableWriter {
  public:
   TableWriterImpl(Database::Rep* rep, WriteSession* session, uint32_t tdef_page, std::string name)
@@ -52,6 +59,9 @@ class TableWriterImpl : public TableWriter {
   RowRef last_row() const override { return last_row_; }
   int32_t last_autonumber() const override { return last_row_auto_; }
 
+  // Reads the table and settles it (see Recover). REQUIRES: the writers' lock.
+  Status Settle() { return Reload(); }
+
   Status Insert(const std::vector<Value>& values) override;
   Status InsertText(const std::vector<std::optional<std::string>>& values) override;
 
@@ -65,6 +75,8 @@ class TableWriterImpl : public TableWriter {
   // Finishes the row of an insert that stopped before its counters were written.
   Status Recover();
   Status CheckWritable() const;
+  // The most pages an insert of the row built in row_ may add to the file.
+  uint32_t PagesForRow() const;
   Status OwnedMapRow(std::string* row);
   Status ConvertRow(const std::vector<Value>& values, uint32_t* next_auto, uint32_t* next_complex);
   Status StoreRow(std::string_view row, RowRef* where);
@@ -104,6 +116,15 @@ class TableWriterImpl : public TableWriter {
   RowRef last_row_;
   int32_t last_row_auto_ = 0;
 };
+
+uint32_t TableWriterImpl::PagesForRow() const {
+  uint32_t pages = kRowPages + kIndexPages * static_cast<uint32_t>(def_->real_indexes.size());
+  const std::vector<size_t>& lv = encoder_->long_value_columns();
+  for (size_t k = 0; k < lv.size(); ++k) {
+    if (!inline_[k]) pages += static_cast<uint32_t>(out_of_row_[k].size() / kChainData) + 2;
+  }
+  return pages;
+}
 
 Status TableWriterImpl::CheckWritable() const {
   for (const ColumnDef& c : def_->columns) {
@@ -167,6 +188,7 @@ Status TableWriterImpl::Reload() {
   JET_RETURN_IF_ERROR(FindDataPage());
   JET_RETURN_IF_ERROR(Recover());
   stale_ = false;
+  session_->space()->TableSettled(tdef_page_);
   return Status::OK();
 }
 
@@ -429,8 +451,14 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
   }
   JET_RETURN_IF_ERROR(encoder_->Build(&row_));
 
-  // From here on the file changes; a failure leaves the cached state unknown.
+  if (!session_->space()->HasRoom(PagesForRow())) {
+    return session_->space()->Full("The row was not stored in table '" + name_ + "'");
+  }
+
+  // From here on the file changes; a failure leaves the cached state unknown, and the
+  // table named in the allocation note until its counters are right again.
   stale_ = true;
+  session_->space()->TableChanging(tdef_page_);
   for (size_t k = 0; k < lv.size(); ++k) {
     if (inline_[k]) continue;
     JET_RETURN_IF_ERROR(lv_writers_[lv[k]]->Write(out_of_row_[k], &header_));
@@ -445,10 +473,9 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
     if (!s.ok()) {
       // The row stays; the next insert (or writer) finds it uncounted and finishes it.
       return Status(s.code(), s.number(),
-                    s.message() +
-                        " The row was stored; its index entries are completed by "
-                        "the next change to table '" +
-                        name_ + "'.");
+                    s.message() + " The row was stored in table '" + name_ +
+                        "'; its index entries are completed by the next change to the "
+                        "database.");
     }
   }
   Status s = WriteCounters(row_count_ + 1, next_auto, next_complex);
@@ -456,9 +483,10 @@ Status TableWriterImpl::Insert(const std::vector<Value>& values) {
     return Status(
         s.code(), s.number(),
         "The row was stored but the row count of table '" + name_ +
-            "' could not be updated (the next change to the table does it): " + s.message());
+            "' could not be updated (the next change to the database does it): " + s.message());
   }
   stale_ = false;
+  session_->space()->TableSettled(tdef_page_);
   ++row_count_;
   last_row_auto_ = next_auto != last_auto_ ? static_cast<int32_t>(next_auto) : 0;
   last_auto_ = next_auto;
@@ -477,6 +505,31 @@ Status TableWriterImpl::InsertText(const std::vector<std::optional<std::string>>
 }
 
 }  // namespace
+
+Status SettleTable(Database::Rep* rep, WriteSession* session, uint32_t tdef_page) {
+  auto name_at = [&](std::string* name) {
+    for (const CatalogObject& object : rep->objects) {
+      if (object.type == kObjectTable &&
+          static_cast<uint32_t>(object.id & 0x00FFFFFF) == tdef_page) {
+        *name = object.name;
+        return true;
+      }
+    }
+    return false;
+  };
+  std::string name;
+  // Another program may have made the table since the catalogue was read.
+  if (!name_at(&name)) {
+    JET_RETURN_IF_ERROR(rep->LoadCatalog());
+    if (!name_at(&name)) return Status::OK();
+  }
+  TableWriterImpl table(rep, session, tdef_page, name);
+  Status s = table.Settle();
+  // A table this engine cannot read or write was not being written by it either.
+  if (s.code() == StatusCode::kIOError || s.code() == StatusCode::kLocked) return s;
+  return Status::OK();
+}
+
 }  // namespace write
 
 Status TableWriter::Open(Database* db, std::string_view name,

@@ -82,6 +82,7 @@ Status WriteSession::TakeLock() {
   // a commit's journal could take its place.
   if (s.ok()) s = IndexMaintenance::RecoverStoppedChange(&context_, &recovered);
   if (s.ok()) s = space_.RecoverStoppedAllocation();
+  if (s.ok()) s = SettleStoppedTables();
   if (!s.ok()) {
     file->UnlockWrites();
     return s;
@@ -97,7 +98,16 @@ Status WriteSession::TakeLock() {
   return Status::OK();
 }
 
+Status WriteSession::SettleStoppedTables() {
+  std::vector<uint32_t> tables;
+  JET_RETURN_IF_ERROR(space_.StoppedTables(&tables));
+  if (tables.empty()) return Status::OK();
+  for (uint32_t tdef_page : tables) JET_RETURN_IF_ERROR(SettleTable(rep_, this, tdef_page));
+  return space_.ClearStoppedTables();
+}
+
 void WriteSession::DropLock() {
+  space_.ForgetSettledTables();
   rep_->pager->file()->UnlockWrites();
   held_ = false;
 }

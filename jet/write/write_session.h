@@ -9,8 +9,11 @@
 // a background thread drops it once no change has run for a few milliseconds, and a
 // writer holding it for long (or past its lease) lets it go briefly so another copy
 // waiting for it gets its turn (never inside a transaction). Whenever the lock is taken
-// afresh, writers must assume another program changed the file (Guard::fresh()). The
-// lease's clock, its thread and the pause are the database's Env's.
+// afresh, writers must assume another program changed the file (Guard::fresh()), and the
+// session first puts right what a writer that stopped left: a page allocation under way and
+// every table with a row its counters do not count yet (see AllocationNote), whatever table
+// the new writer came for. The lease's clock, its thread and the pause are the database's
+// Env's.
 //
 // Thread safety: one Guard at a time per session (the engine serialises access per
 // database); the lease thread only ever drops a lock no Guard is using.
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/database_rep.h"
 #include "write/page_space.h"
@@ -29,6 +33,13 @@
 #include "write/write_context.h"
 
 namespace jet::write {
+
+class WriteSession;
+
+// Makes the counters of the table whose definition is at tdef_page match its rows, as the
+// next insert into it would (table_writer.cc). Nothing to do for a table whose counters are
+// right, or for a page that is no table of this file. REQUIRES: the writers' lock.
+Status SettleTable(Database::Rep* rep, WriteSession* session, uint32_t tdef_page);
 
 class WriteSession {
  public:
@@ -75,7 +86,10 @@ class WriteSession {
 
  private:
   Status TakeLock();  // REQUIRES: mu_ held
-  void DropLock();    // REQUIRES: mu_ held
+  // Settles every table a stopped writer (another program's or this one's) left with rows
+  // its counters do not count. REQUIRES: the writers' lock, mu_ held.
+  Status SettleStoppedTables();
+  void DropLock();  // REQUIRES: mu_ held
   // After a rollback: cached tables and pages may describe what was undone.
   Status Forget();  // REQUIRES: mu_ held
   void LeaseLoop();

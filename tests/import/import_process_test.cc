@@ -183,6 +183,25 @@ TEST(ImportProgramSecrets, APasswordOnStandardInputIsPrintedNowhere) {
   }
 }
 
+// ---- Rows that fail ----
+
+// A row the database refuses (here a field longer than a text column holds; a full database
+// is refused alike) is reported, the run goes on with the rest, and the program says that
+// not everything was stored: exit status 3, never 0.
+TEST(ImportProgramFailures, ARefusedRowMakesTheRunFail) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString text = dir.filePath("rows.txt");
+  WriteFile(text, "Name, City\nAnn, Oslo\n" + QByteArray(300, 'x') + ", Rome\nBo, Lima\n");
+  const std::string db = NewDatabase(dir.filePath("refused.mdb"));
+  const ChildResult r =
+      RunImportProgram({"--db", db, "--ignore-first-line", text.toStdString()}, "");
+  EXPECT_EQ(r.exit_code, 3) << r.output;
+  EXPECT_NE(r.output.find("imported 2 rows"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("1 rows could not be stored"), std::string::npos) << r.output;
+  EXPECT_TRUE(test::CheckFile(db));
+}
+
 // ---- Crash safety ----
 
 constexpr int kFiles = 4;

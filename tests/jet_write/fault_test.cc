@@ -4,14 +4,17 @@
 // later inserts work, and the file opens with every row whose insert returned OK and
 // passes the structural check. A writer stopped after any one write: the next writer
 // puts the file right (the full check passes, no page is left unlisted) and no
-// acknowledged row is lost.
+// acknowledged row is lost, whichever table that next writer writes.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
+#include "../conformance/readers.h"
 #include "../support/check_file.h"
+#include "jet/create.h"
 #include "jet/fault_env.h"
 #include "jet/table_writer.h"
 #include "write_test_util.h"
@@ -175,6 +178,175 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1, 1},
                       FaultCase{"jackcess/V2000/testV2000.mdb", "Table1", 0, -1, 1, true, 120},
                       FaultCase{"jackcess/V2007/test2V2007.accdb", "MSysCompactError", 2, 1}));
+
+// ---- A stopped insert, then a writer of another table ----
+
+struct SettleCase {
+  FileFormat format;
+  const char* extension;
+  const char* password;  // an .accdb with one is encrypted
+  int orders = 6;        // rows the stopped writer inserts
+};
+
+std::unique_ptr<Database> OpenWith(const std::string& path, const std::string& password,
+                                   bool writable, Env* env = nullptr) {
+  OpenOptions o;
+  o.password = password;
+  o.read_only = !writable;
+  o.env = env;
+  std::unique_ptr<Database> db;
+  Status s = Database::Open(path, o, &db);
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  return db;
+}
+
+// Orders takes the rows of the stopped writer: an AutoNumber, a text primary key and a memo
+// (every third one long enough for a chain of pages). Other is what the next writer writes.
+std::string MakeTwoTables(const ScratchDir& dir, const SettleCase& sc) {
+  const std::string path = dir.path() + "/pristine." + sc.extension;
+  NewDatabaseOptions options;
+  options.format = sc.format;
+  options.password = sc.password;
+  EXPECT_OK(CreateDatabase(path, options));
+  auto db = OpenWith(path, sc.password, true);
+  if (!db) return path;
+  NewTable orders;
+  orders.name = "Orders";
+  orders.columns = {{"Id", ColumnType::kLong, 0, true},
+                    {"Name", ColumnType::kText, 80},
+                    {"Notes", ColumnType::kMemo}};
+  orders.primary_key = {"Name"};
+  EXPECT_OK(CreateTable(db.get(), orders));
+  NewTable other;
+  other.name = "Other";
+  other.columns = {{"Label", ColumnType::kText, 40}};
+  EXPECT_OK(CreateTable(db.get(), other));
+  return path;
+}
+
+std::vector<std::optional<std::string>> OrderRow(int i) {
+  return {std::nullopt, "order " + std::to_string(i),
+          std::string(i % 3 == 0 ? 9000 : 60, static_cast<char>('a' + i))};
+}
+
+// Inserts sc.orders rows into Orders, every write after `stop_after` failing (0: none);
+// returns the numbers of the rows acknowledged and counts the writes made. *uncounted: an
+// insert failed after storing its row (the table's counters lag behind it).
+std::set<int> InsertOrders(const std::string& path, const SettleCase& sc, int64_t stop_after,
+                           int64_t* writes, bool* uncounted = nullptr) {
+  FaultInjectionEnv env(Env::Default());
+  std::set<int> acked;
+  auto db = OpenWith(path, sc.password, true, &env);
+  if (!db) return acked;
+  std::unique_ptr<TableWriter> w;
+  EXPECT_OK(TableWriter::Open(db.get(), "Orders", &w));
+  if (!w) return acked;
+  const int64_t start = env.writes();
+  if (stop_after > 0) env.StopAfterWrite(stop_after);
+  for (int i = 0; i < sc.orders; ++i) {
+    const Status st = w->InsertText(OrderRow(i));
+    if (st.ok()) {
+      acked.insert(i);
+    } else if (uncounted && st.message().find("was stored") != std::string::npos) {
+      *uncounted = true;
+    }
+  }
+  *writes = env.writes() - start;
+  return acked;
+}
+
+// Every table of the catalogue whose stored row count differs from the rows it holds, as
+// "name: stored N, holds M"; empty when they all agree.
+std::string CountsOffTheirRows(Database* db) {
+  std::string off;
+  for (const TableEntry& t : db->Tables()) {
+    if (t.kind != "TABLE" && t.kind != "SYSTEM TABLE") continue;
+    std::shared_ptr<const TableDef> def;
+    std::unique_ptr<RowCursor> rows;
+    if (!db->GetTable(t.name, &def).ok() || !db->NewCursor(def, &rows).ok()) continue;
+    uint32_t n = 0;
+    while (rows->Next()) ++n;
+    if (n != def->row_count) {
+      off += t.name + ": stored " + std::to_string(def->row_count) + ", holds " +
+             std::to_string(n) + "; ";
+    }
+  }
+  return off;
+}
+
+std::set<int> StoredOrders(Database* db) {
+  std::set<int> found;
+  std::shared_ptr<const TableDef> def;
+  std::unique_ptr<RowCursor> rows;
+  if (!db->GetTable("Orders", &def).ok() || !db->NewCursor(def, &rows).ok()) return found;
+  while (rows->Next()) found.insert(std::stoi(std::string(rows->value(1).bytes().substr(6))));
+  return found;
+}
+
+class SettleTest : public ::testing::TestWithParam<SettleCase> {};
+
+// A writer stopped after each write of its inserts into Orders; the next writer only adds a
+// row to Other. Afterwards every table's stored count equals its rows, the full check
+// passes and the independent readers read the file as the engine does.
+TEST_P(SettleTest, AWriterOfAnotherTableSettlesAStoppedInsert) {
+  const SettleCase& sc = GetParam();
+  ScratchDir dir;
+  const std::string pristine = MakeTwoTables(dir, sc);
+  int64_t total = 0;
+  {
+    const std::string dry = dir.path() + "/dry." + sc.extension;
+    std::filesystem::copy_file(pristine, dry);
+    ASSERT_EQ(InsertOrders(dry, sc, 0, &total).size(), static_cast<size_t>(sc.orders));
+  }
+  std::string why;
+  const bool readers = tq::conformance::ReadersAvailable(&why);
+  if (!readers) std::printf("mdbtools and mdb-reader checks skipped: %s\n", why.c_str());
+  int lagging = 0;
+  for (int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("stopped after write " + std::to_string(k) + " of " + std::to_string(total));
+    const std::string path = dir.path() + "/copy." + sc.extension;
+    std::filesystem::copy_file(pristine, path, std::filesystem::copy_options::overwrite_existing);
+    int64_t used = 0;
+    bool lags = false;
+    const std::set<int> acked = InsertOrders(path, sc, k, &used, &lags);
+    {
+      auto db = OpenWith(path, sc.password, true);
+      ASSERT_TRUE(db);
+      std::unique_ptr<TableWriter> w;
+      ASSERT_OK(TableWriter::Open(db.get(), "Other", &w));
+      ASSERT_OK(w->InsertText({"after write " + std::to_string(k)}));
+    }
+    auto db = OpenWith(path, sc.password, false);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(CountsOffTheirRows(db.get()), "");
+    const std::set<int> found = StoredOrders(db.get());
+    for (int i : acked) EXPECT_EQ(found.count(i), 1u) << "order " << i << " lost";
+    EXPECT_LE(found.size(), acked.size() + 1);
+    db.reset();
+    const ::testing::AssertionResult full = tq::test::CheckFile(path, sc.password);
+    EXPECT_TRUE(full);
+    // The independent readers take a second a file: the first few stops that left a count
+    // behind are theirs.
+    if (lags && ++lagging <= 3 && readers) {
+      std::string report;
+      EXPECT_TRUE(tq::conformance::ReadersAgree(path, sc.password, "", &report)) << report;
+    }
+    if (!full) return;  // one report is enough; the next stops likely fail alike
+  }
+  std::printf("%s%s: %lld stops, %d left a row count behind for the next writer\n", sc.extension,
+              *sc.password ? " (encrypted)" : "", static_cast<long long>(total), lagging);
+  EXPECT_GT(lagging, 0) << "no stop fell between a row and its count";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewFiles, SettleTest,
+    ::testing::Values(SettleCase{FileFormat::kJet4, "mdb", ""},
+                      SettleCase{FileFormat::kAce14, "accdb", ""},
+                      // Each open derives the key: fewer rows keep the stops few.
+                      SettleCase{FileFormat::kAce14, "accdb", "Kork-Eiche 5", 2}),
+    [](const ::testing::TestParamInfo<SettleCase>& info) {
+      return std::string(info.param.extension) + (*info.param.password ? "_encrypted" : "");
+    });
 
 }  // namespace
 }  // namespace jet

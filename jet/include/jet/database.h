@@ -44,7 +44,14 @@ struct OpenOptions {
   std::string password;
   bool read_only = true;  // open the file for reading only
   Env* env = nullptr;     // Env::Default() when null; must outlive the Database
+  // The most pages the file may grow to; 0, or more than MaxPageCount of its format, means
+  // that figure. A change that would take the file past it is refused (kErrDatabaseFull).
+  // Smaller values let tests reach the limit quickly.
+  uint32_t page_limit = 0;
 };
+
+// Error number of a change refused because the file would grow past its size limit.
+inline constexpr int kErrDatabaseFull = 3183;
 
 // How the pages of a file are encrypted.
 enum class Encryption : uint8_t {

@@ -26,6 +26,10 @@ const char* FileFormatName(FileFormat format);
 inline bool IsJet3(FileFormat f) { return f == FileFormat::kJet3; }
 inline bool IsAce(FileFormat f) { return static_cast<uint8_t>(f) >= 2; }
 
+// The most pages a file of this format may have: Access opens nothing larger. 2 GB of 4 KB
+// pages for Jet 4 and ACE, 1 GB of 2 KB pages for Jet 3; 524,288 pages either way.
+uint32_t MaxPageCount(FileFormat format);
+
 // Column data type codes as stored in the table definition.
 enum class ColumnType : uint8_t {
   kBoolean = 0x01,
