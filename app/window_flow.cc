@@ -23,20 +23,6 @@ class WindowFlow::Selection : public access_module::DatabaseSelection {
   const WindowFlow* flow_;
 };
 
-DataAccess MinimalDataAccess() {
-  DataAccess data;
-  data.is_provider_available = [] { return true; };
-  data.get_access_tables = [](const QString& path) -> std::optional<QStringList> {
-    if (!FileExists(path)) return std::nullopt;
-    return QStringList();
-  };
-  data.add_tables_to_listbox = [](QListWidget* list, const QString& path, const QString&) {
-    if (!FileExists(path)) return;
-    list->clear();
-  };
-  return data;
-}
-
 WindowFlow::WindowFlow(SettingsStore& settings, const WindowHosts& hosts, DataAccess data,
                        std::function<void()> end_program)
     : settings_(settings),

@@ -47,10 +47,6 @@ struct WindowHosts {
   ProgressHost* progress = nullptr;  // optional: the window shows its own progress box
 };
 
-// Until a data-access part is plugged in: the provider is there, an existing file lists no
-// tables, a missing one lists nothing.
-DataAccess MinimalDataAccess();
-
 class WindowFlow {
  public:
   // The store must outlive the flow. end_program defaults to leaving the event loop.

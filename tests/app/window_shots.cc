@@ -17,6 +17,7 @@
 #include "scripted_ui_host.h"
 #include "shell/program_folder.h"
 #include "shell/settings_store.h"
+#include "stand_in_data_access.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   hosts.messages = &messages;
   hosts.input = &input;
   hosts.dialogs = &dialogs;
-  tq::WindowFlow flow(settings, hosts, tq::MinimalDataAccess(), [] {});
+  tq::WindowFlow flow(settings, hosts, tq::StandInDataAccess(), [] {});
   if (!flow.Start()) return 1;
   tq::Form1* form1 = flow.form1();
   form1->text1()->setText(QStringLiteral("/home/user/Documents/Orders.accdb"));

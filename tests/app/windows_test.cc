@@ -38,6 +38,7 @@
 #include "shell/program_folder.h"
 #include "shell/qt_ui_host.h"
 #include "shell/settings_store.h"
+#include "stand_in_data_access.h"
 #include "tests/conformance/readers.h"
 
 using namespace tq;
@@ -67,7 +68,7 @@ class ProbeYield : public YieldHost {
 };
 
 struct Run {
-  Run(const QString& config, DataAccess data = MinimalDataAccess())
+  Run(const QString& config, DataAccess data = StandInDataAccess())
       : settings(config, QStringLiteral("Tabloquill windows test")),
         flow(settings, Hosts(), std::move(data), [this] { ++ended; }) {}
 
@@ -690,7 +691,7 @@ void WindowsTest::savedDatabaseMovesOnToImportWindow() {
     store.saveSetting(QStringLiteral("Database"), database.fileName());
   }
   int listings = 0;
-  DataAccess data = MinimalDataAccess();
+  DataAccess data = StandInDataAccess();
   data.add_tables_to_listbox = [&listings](QListWidget* list, const QString&, const QString&) {
     ++listings;
     list->clear();
@@ -717,7 +718,7 @@ void WindowsTest::savedDatabaseThatDoesNotOpenIsReported() {
     SettingsStore store(Config(), QStringLiteral("Tabloquill windows test"));
     store.saveSetting(QStringLiteral("Database"), database.fileName());
   }
-  DataAccess data = MinimalDataAccess();
+  DataAccess data = StandInDataAccess();
   data.get_access_tables = [](const QString&) -> std::optional<QStringList> {
     throw std::runtime_error("Unrecognized database format.");
   };
@@ -816,7 +817,7 @@ void WindowsTest::openedDatabaseTakesThePlaceOfTheSavedOne() {
 }
 
 void WindowsTest::providerCheckFailingEndsProgram() {
-  DataAccess data = MinimalDataAccess();
+  DataAccess data = StandInDataAccess();
   data.is_provider_available = [] { return false; };
   Run run(Config(), data);
   QVERIFY(!run.flow.Start());
@@ -829,7 +830,7 @@ void WindowsTest::backAndNextKeepChoices() {
   QVERIFY(database.open(QIODevice::WriteOnly));
   database.close();
   QStringList tables = {QStringLiteral("One")};
-  DataAccess data = MinimalDataAccess();
+  DataAccess data = StandInDataAccess();
   data.add_tables_to_listbox = [&tables](QListWidget* list, const QString&, const QString&) {
     list->clear();
     list->addItems(tables);
