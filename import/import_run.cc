@@ -2,13 +2,13 @@
 
 #include "import/import_run.h"
 
-#include "shell/error_report.h"
 #include "import/column_names.h"
 #include "import/fundamental.h"
 #include "import/split_fields.h"
 #include "import/statement_feed.h"
 #include "import/statements.h"
 #include "import/text_lines.h"
+#include "shell/error_report.h"
 
 namespace tq {
 
@@ -295,7 +295,8 @@ void ImportRun::AppendFile(FileState& f) {
     if (!recordset_) recordset_ = host_.registry->CreateRecordset();
     recordset_->Open(BuildColumnCountQuery(target), *connection_, ado::kCursorStatic,
                      ado::kLockUnspecified);
-    tableColumns = recordset_->FieldCount();
+    // Calculated columns take no values from the file: the stored ones must match it.
+    tableColumns = recordset_->StoredFieldCount();
     countKnown = true;
   } catch (const ado::AdoError& e) {
     Report(e.description(), marker::kColumnCountQuery);

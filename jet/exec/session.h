@@ -36,9 +36,11 @@ struct ResultCell {
 // What a statement returned: the column names and rows of a SELECT; nothing otherwise.
 struct ResultSet {
   std::vector<std::string> columns;
+  std::vector<bool> calculated;  // per column: computed by the database, not stored from input
   std::vector<std::vector<ResultCell>> rows;
   void Clear() {
     columns.clear();
+    calculated.clear();
     rows.clear();
   }
 };
@@ -67,6 +69,9 @@ class Session {
   std::unique_ptr<Database> db_;
   std::unique_ptr<TableWriter> writer_;  // the last INSERT's table, kept for the next
   std::vector<Value> row_;               // reused row buffer
+  std::vector<size_t> stored_;           // the table's stored (not calculated) columns
+  std::vector<bool> listed_;             // columns the statement gives a value for
+  std::vector<std::string> defaults_;    // texts of default values put in row_
   sql::Statement statement_;             // reused from call to call: steady state allocates nothing
 };
 
