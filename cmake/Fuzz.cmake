@@ -2,8 +2,9 @@
 option(TQ_SQL_FUZZ "Build the statement parser fuzz target (clang only)" OFF)
 option(TQ_IMPORT_FUZZ "Build the text layer fuzz target (clang only)" OFF)
 option(TQ_JET_FUZZ "Build the database reader fuzz target (clang only)" OFF)
+option(TQ_EXPR_FUZZ "Build the expression language fuzz target (clang only)" OFF)
 
-if(TQ_SQL_FUZZ OR TQ_IMPORT_FUZZ OR TQ_JET_FUZZ)
+if(TQ_SQL_FUZZ OR TQ_IMPORT_FUZZ OR TQ_JET_FUZZ OR TQ_EXPR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "The fuzz targets need clang (-DCMAKE_CXX_COMPILER=clang++)")
   endif()

@@ -112,7 +112,7 @@ void Recordset::Open(const QString& sql, Connection& connection, int cursorType,
   QStringList fields;
   std::vector<std::vector<QVariant>> rows;
   // Only the rows a caller may walk are held; the program reads fields and a first row.
-  connection.session().Select(sql, &fields, &rows, 1000);
+  connection.session().Select(sql, &fields, &calculated_, &rows, 1000);
   OpenRows(std::move(fields), std::move(rows), &connection);
 }
 
@@ -136,6 +136,15 @@ void Recordset::RequireOpen() const {
 int Recordset::FieldCount() const {
   RequireOpen();
   return static_cast<int>(fields_.size());
+}
+
+int Recordset::StoredFieldCount() const {
+  RequireOpen();
+  int n = 0;
+  for (qsizetype i = 0; i < fields_.size(); ++i) {
+    if (static_cast<size_t>(i) >= calculated_.size() || !calculated_[i]) ++n;
+  }
+  return n;
 }
 
 QString Recordset::FieldName(int index) const {
@@ -175,6 +184,7 @@ void Recordset::Close() {
   RequireOpen();
   open_ = false;
   fields_.clear();
+  calculated_.clear();
   rows_.clear();
   position_ = 0;
   if (owner_) {

@@ -100,6 +100,8 @@ class Recordset : public ComponentObject {
   void Open(const QString& sql, Connection& connection, int cursorType = kCursorStatic,
             int lockType = kLockUnspecified);
   int FieldCount() const;
+  // Fields whose values are stored (not calculated columns): what an insert gives values for.
+  int StoredFieldCount() const;
   QString FieldName(int index) const;
   // EOF of the component (the name EOF itself is a C macro).
   bool AtEOF() const;
@@ -118,6 +120,7 @@ class Recordset : public ComponentObject {
   bool open_ = false;
   Connection* owner_ = nullptr;
   QStringList fields_;
+  std::vector<bool> calculated_;  // per field, when opened over a table
   std::vector<std::vector<QVariant>> rows_;
   size_t position_ = 0;
 };

@@ -57,12 +57,13 @@ class JetEngineSession : public EngineSession {
     return out;
   }
 
-  void Select(const QString& sql, QStringList* fields, std::vector<std::vector<QVariant>>* rows,
-              size_t maxRows) override {
+  void Select(const QString& sql, QStringList* fields, std::vector<bool>* calculated,
+              std::vector<std::vector<QVariant>>* rows, size_t maxRows) override {
     jet::Status s = session_->Execute(ToUtf8(sql), &result_, maxRows);
     if (!s.ok()) throw ToAdoError(s);
     fields->clear();
     for (const std::string& c : result_.columns) fields->append(QString::fromStdString(c));
+    *calculated = result_.calculated;
     rows->clear();
     rows->reserve(result_.rows.size());
     for (const auto& r : result_.rows) {

@@ -40,8 +40,9 @@ class EngineSession {
   virtual void RollbackTrans() = 0;
   // Every table-like object of the catalogue with its kind. Throws AdoError.
   virtual std::vector<SchemaEntry> Tables() = 0;
-  // Runs a SELECT: the field names and, up to `maxRows`, the rows. Throws AdoError.
-  virtual void Select(const QString& sql, QStringList* fields,
+  // Runs a SELECT: the field names, whether each is a calculated column, and, up to
+  // `maxRows`, the rows. Throws AdoError.
+  virtual void Select(const QString& sql, QStringList* fields, std::vector<bool>* calculated,
                       std::vector<std::vector<QVariant>>* rows, size_t maxRows) = 0;
 };
 

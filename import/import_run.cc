@@ -406,7 +406,8 @@ void ImportRun::AppendFile(FileState& f) {
     if (!recordset_) recordset_ = host_.registry->CreateRecordset();
     recordset_->Open(BuildColumnCountQuery(target), *connection_, ado::kCursorStatic,
                      ado::kLockUnspecified);
-    tableColumns = recordset_->FieldCount();
+    // Calculated columns take no values from the file: the stored ones must match it.
+    tableColumns = recordset_->StoredFieldCount();
     countKnown = true;
   } catch (const ado::AdoError& e) {
     Report(e.description(), marker::kColumnCountQuery);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/ext_date.h"
 #include "keys/column_key.h"
 #include "keys/text_key.h"
 
@@ -44,6 +45,7 @@ bool Computable(const ColumnDef& col, const KeySettings& s, std::string* why) {
     case ColumnType::kBinary:
     case ColumnType::kNumeric:
     case ColumnType::kComplex:
+    case ColumnType::kExtDateTime:
       return true;
     case ColumnType::kText:
     case ColumnType::kMemo:
@@ -127,6 +129,14 @@ void ComputeRowKey(const TableDef& table, const RealIndexDef& index,
       case ValueKind::kDateTime:
         keys::AppendDoubleKey(v.as_double(), asc, &out->key);
         break;
+      case ValueKind::kExtDateTime: {
+        std::string stored;
+        EncodeExtDate(v.as_int(), &stored);
+        std::array<uint8_t, 42> b;
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(stored[i]);
+        keys::AppendExtDateKey(b, asc, &out->key);
+        break;
+      }
       case ValueKind::kGuid: {
         if (v.bytes().size() != 16) return unknown("a GUID value is not 16 bytes");
         std::array<uint8_t, 16> g;

@@ -7,6 +7,7 @@
 #include "core/commit_journal.h"
 #include "core/database_rep.h"
 #include "core/page_rows.h"
+#include "core/properties.h"
 #include "core/table_cursor.h"
 #include "core/table_def_reader.h"
 #include "core/undo_journal.h"
@@ -94,6 +95,7 @@ Status Database::Rep::TableDefAt(uint32_t page, const std::string& name,
   }
   auto fresh = std::make_shared<TableDef>();
   JET_RETURN_IF_ERROR(ReadTableDef(pager.get(), layout, page, name, code_page(), fresh.get()));
+  JET_RETURN_IF_ERROR(ApplyTableProperties(*this, fresh.get()));
   table_defs[page] = fresh;
   *def = std::move(fresh);
   return Status::OK();
@@ -109,7 +111,7 @@ Status Database::Rep::LoadCatalog() {
   int id = index_of("Id"), parent = index_of("ParentId"), name = index_of("Name"),
       type = index_of("Type"), flags = index_of("Flags"), created = index_of("DateCreate"),
       updated = index_of("DateUpdate"), foreign = index_of("ForeignName"),
-      database = index_of("Database"), connect = index_of("Connect");
+      database = index_of("Database"), connect = index_of("Connect"), props = index_of("LvProp");
   if (id < 0 || parent < 0 || name < 0 || type < 0) {
     return Status::Corruption(
         "The system catalogue (page 2) lacks its Id, ParentId, Name or "
@@ -118,6 +120,7 @@ Status Database::Rep::LoadCatalog() {
   TableCursor cursor(def, pager.get(), layout, code_page());
   JET_RETURN_IF_ERROR(cursor.Init());
   objects.clear();
+  object_properties.clear();
   while (cursor.Next()) {
     const auto& v = cursor.values();
     CatalogObject o;
@@ -135,6 +138,10 @@ Status Database::Rep::LoadCatalog() {
     if (foreign >= 0) o.foreign_name = std::string(v[foreign].bytes());
     if (database >= 0) o.database = std::string(v[database].bytes());
     if (connect >= 0) o.connect = std::string(v[connect].bytes());
+    if (props >= 0 && o.type == kObjectTable && v[props].kind() == ValueKind::kBinary &&
+        !v[props].bytes().empty()) {
+      object_properties[o.id & 0x00FFFFFF] = std::string(v[props].bytes());
+    }
     objects.push_back(std::move(o));
   }
   JET_RETURN_IF_ERROR(cursor.status());

@@ -33,7 +33,8 @@ class Database::Rep {
   Layout layout = Layout::For(FileFormat::kJet4);
   DatabaseInfo info;
   std::vector<CatalogObject> objects;
-  int32_t tables_container = 0x0F000001;                           // Id of the "Tables" container
+  std::map<int32_t, std::string> object_properties;  // tables' LvProp blobs, by object id
+  int32_t tables_container = 0x0F000001;             // Id of the "Tables" container
   std::map<uint32_t, std::shared_ptr<const TableDef>> table_defs;  // by TDEF page
   bool closed = false;
 

@@ -2,7 +2,9 @@
 
 #include "core/row_decoder.h"
 
+#include "core/calculated.h"
 #include "core/coding.h"
+#include "core/ext_date.h"
 #include "core/long_value.h"
 #include "core/page_rows.h"
 #include "core/text.h"
@@ -95,7 +97,8 @@ Status RowDecoder::Decode(const char* row, size_t len, uint32_t page_no,
     fields_[i] = {};
     bool present = col.number < ncols;
     bool bit = present && (Get8(mask + col.number / 8) & (1u << (col.number % 8))) != 0;
-    if (col.type() == ColumnType::kBoolean) {
+    // A calculated Yes/No keeps its result in the row; the mask bit says it is not Null.
+    if (col.type() == ColumnType::kBoolean && !IsCalculated(col)) {
       out = Value::Boolean(bit);
       continue;
     }
@@ -128,7 +131,8 @@ Status RowDecoder::Decode(const char* row, size_t len, uint32_t page_no,
       n = end - start;
     }
     fields_[i] = std::string_view(p, n);
-    JET_RETURN_IF_ERROR(DecodeField(col, i, p, n, page_no, &out));
+    JET_RETURN_IF_ERROR(IsCalculated(col) ? DecodeCalculated(col, i, p, n, page_no, &out)
+                                          : DecodeField(col, i, p, n, page_no, &out));
   }
   return Status::OK();
 }
@@ -138,6 +142,46 @@ void RowDecoder::DecodeText(const ColumnDef& col, const char* p, size_t n, std::
     DecodeCodePageText(p, n, col.code_page ? col.code_page : code_page_, out);
   } else {
     DecodeJet4Text(p, n, out);
+  }
+}
+
+Status RowDecoder::DecodeCalculated(const ColumnDef& col, size_t index, const char* p, size_t n,
+                                    uint32_t page_no, Value* out) {
+  // Access leaves a Null result as an empty field.
+  if (n == 0) {
+    *out = Value::Null();
+    return Status::OK();
+  }
+  std::string_view result;
+  if (col.type() == ColumnType::kMemo) {
+    JET_RETURN_IF_ERROR(
+        ReadLongValue(pager_, layout_, p, n, &lval_page_, &lval_read_, &raw_[index]));
+    result = UnwrapCalculated(raw_[index]);
+  } else {
+    result = UnwrapCalculated(std::string_view(p, n));
+  }
+  switch (col.type()) {
+    case ColumnType::kBoolean:
+      *out = result.empty() ? Value::Null() : Value::Boolean(result[0] != 0);
+      return Status::OK();
+    case ColumnType::kNumeric: {
+      Decimal d;
+      *out = DecodeCalculatedDecimal(result, &d) ? Value::Numeric(d)
+                                                 : Value::Bytes(ValueKind::kUnsupported, result);
+      return Status::OK();
+    }
+    case ColumnType::kMemo:
+    case ColumnType::kText:
+      DecodeText(col, result.data(), result.size(), &text_[index]);
+      *out = Value::Bytes(ValueKind::kText, text_[index]);
+      return Status::OK();
+    default:
+      if (result.empty()) {
+        *out = Value::Null();
+        return Status::OK();
+      }
+      // The other result types are stored as in an ordinary column of their type.
+      return DecodeField(col, index, result.data(), result.size(), page_no, out);
   }
 }
 
@@ -188,6 +232,13 @@ Status RowDecoder::DecodeField(const ColumnDef& col, size_t index, const char* p
       d.hi = (uint64_t{Get32(p + 1)} << 32) | Get32(p + 5);
       d.lo = (uint64_t{Get32(p + 9)} << 32) | Get32(p + 13);
       *out = Value::Numeric(d);
+      break;
+    }
+    case ColumnType::kExtDateTime: {
+      int64_t ticks = 0;
+      *out = DecodeExtDate(std::string_view(p, n), &ticks)
+                 ? Value::Integer(ValueKind::kExtDateTime, ticks)
+                 : Value::Bytes(ValueKind::kUnsupported, std::string_view(p, n));
       break;
     }
     case ColumnType::kText:

@@ -38,6 +38,9 @@ class RowDecoder {
  private:
   Status DecodeField(const ColumnDef& col, size_t index, const char* p, size_t n, uint32_t page_no,
                      Value* out);
+  // A calculated column: the result inside its wrapper, decoded as its result type.
+  Status DecodeCalculated(const ColumnDef& col, size_t index, const char* p, size_t n,
+                          uint32_t page_no, Value* out);
   void DecodeText(const ColumnDef& col, const char* p, size_t n, std::string* out) const;
   Status VarOffsetsJet3(const char* row, size_t len, size_t mask_size, uint32_t* var_count,
                         uint32_t page_no);

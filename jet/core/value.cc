@@ -2,10 +2,12 @@
 
 #include "jet/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "core/civil_date.h"
+#include "core/ext_date.h"
 
 namespace jet {
 
@@ -69,6 +71,25 @@ std::string FormatDateTime(double days) {
                 m, d, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
                 static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
   return buf;
+}
+
+std::string FormatExtDateTime(int64_t ticks, int fraction_digits) {
+  if (ticks < 0 || ticks > kExtTicksMax) return "invalid date";
+  int64_t y;
+  unsigned m, d;
+  ExtCivilFromDays(ticks / kExtTicksPerDay, &y, &m, &d);
+  const int64_t second = ticks % kExtTicksPerDay / kExtTicksPerSecond;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", static_cast<long long>(y), m, d,
+                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                static_cast<int>(second % 60));
+  std::string s = buf;
+  if (fraction_digits > 0) {
+    std::snprintf(buf, sizeof buf, "%07d", static_cast<int>(ticks % kExtTicksPerSecond));
+    s.push_back('.');
+    s.append(buf, static_cast<size_t>(std::min(fraction_digits, 7)));
+  }
+  return s;
 }
 
 std::string FormatGuid(std::string_view g) {

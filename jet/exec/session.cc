@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/calculated.h"
+#include "core/ext_date.h"
+#include "exec/defaults.h"
 #include "jet/create.h"
 #include "jet/table_writer.h"
 #include "jet/transaction.h"
@@ -31,6 +34,9 @@ class Session::Rep {
   std::unique_ptr<Database> db_;
   std::unique_ptr<TableWriter> writer_;  // the last INSERT's table, kept for the next
   std::vector<Value> row_;               // reused row buffer
+  std::vector<size_t> stored_;           // the table's stored (not calculated) columns
+  std::vector<bool> listed_;             // columns the statement gives a value for
+  std::vector<std::string> defaults_;    // texts of default values put in row_
   sql::Statement statement_;             // reused from call to call: steady state allocates nothing
 };
 
@@ -97,7 +103,10 @@ Status Session::Rep::RunSelect(const sql::Select& select, ResultSet* result, siz
     }
   }
   if (!result) return Status::OK();
-  for (size_t i : picked) result->columns.push_back(table->columns[i].name);
+  for (size_t i : picked) {
+    result->columns.push_back(table->columns[i].name);
+    result->calculated.push_back(IsCalculated(table->columns[i]));
+  }
   if (max_rows == 0) return Status::OK();
 
   std::unique_ptr<RowCursor> cursor;
@@ -124,7 +133,12 @@ Status Session::Rep::RunInsert(const sql::Insert& insert) {
     }
   }
   const TableDef& table = writer_->table();
-  const size_t targets = insert.columns.empty() ? table.columns.size() : insert.columns.size();
+  // Statements give values for the stored columns only: calculated ones are computed.
+  stored_.clear();
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (!IsCalculated(table.columns[i])) stored_.push_back(i);
+  }
+  const size_t targets = insert.columns.empty() ? stored_.size() : insert.columns.size();
   if (insert.values.size() != targets) {
     return Status::InvalidArgument("The statement gives " + std::to_string(insert.values.size()) +
                                        " values for " + std::to_string(targets) + " columns of \"" +
@@ -132,8 +146,9 @@ Status Session::Rep::RunInsert(const sql::Insert& insert) {
                                    sql::kErrValueCount);
   }
   row_.assign(table.columns.size(), Value::Null());
+  listed_.assign(table.columns.size(), insert.columns.empty());
   for (size_t k = 0; k < insert.values.size(); ++k) {
-    size_t column = k;
+    size_t column = insert.columns.empty() ? stored_[k] : 0;
     if (!insert.columns.empty()) {
       column = table.columns.size();
       for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -144,6 +159,13 @@ Status Session::Rep::RunInsert(const sql::Insert& insert) {
                                     std::string(insert.columns[k]) + "\".",
                                 kErrNoSuchColumn);
       }
+      if (IsCalculated(table.columns[column])) {
+        return Status::InvalidArgument("The column \"" + table.columns[column].name + "\" of \"" +
+                                           table.name +
+                                           "\" is calculated; a statement cannot give its value.",
+                                       3327);
+      }
+      listed_[column] = true;
     }
     const sql::Value& v = insert.values[k];
     switch (v.kind) {
@@ -160,6 +182,7 @@ Status Session::Rep::RunInsert(const sql::Insert& insert) {
         break;
     }
   }
+  JET_RETURN_IF_ERROR(ApplyDefaults(table, listed_, &row_, &defaults_));
   return writer_->Insert(row_);
 }
 
@@ -283,6 +306,15 @@ void ToResultCell(const Value& v, ResultCell* cell) {
     case ValueKind::kUnsupported:
       cell->text = ToHex(v.bytes());
       break;
+    case ValueKind::kExtDateTime: {
+      // Seven fractional digits when the value has any, as Access shows them.
+      const bool fraction = v.as_int() % 10000000 != 0;
+      std::string t = FormatExtDateTime(v.as_int(), fraction ? 7 : 0);
+      if (t.size() > 10) t[10] = ' ';
+      cell->text = std::move(t);
+      cell->number = DateDoubleFromExtTicks(v.as_int());
+      break;
+    }
   }
 }
 

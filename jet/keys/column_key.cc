@@ -62,6 +62,7 @@ bool IsIndexableType(KeyColumnType type) {
     case KeyColumnType::kGuid:
     case KeyColumnType::kNumeric:
     case KeyColumnType::kBigInt:
+    case KeyColumnType::kExtDateTime:
       return true;
   }
   return false;
@@ -108,6 +109,18 @@ void AppendGuidKey(std::span<const uint8_t, 16> stored, bool ascending, std::vec
       stored[3], stored[2], stored[1],  stored[0],  stored[5],  stored[4],  stored[7],  stored[6],
       stored[8], stored[9], stored[10], stored[11], stored[12], stored[13], stored[14], stored[15]};
   AppendBinaryKey(printed, ascending, out);
+}
+
+void AppendExtDateKey(std::span<const uint8_t, 42> stored, bool ascending,
+                      std::vector<uint8_t>* out) {
+  Flag(ascending, out);
+  for (int group = 0; group < 5; ++group) {
+    Body(stored.data() + 8 * group, 8, ascending, out);
+    out->push_back(0x09);
+  }
+  Body(stored.data() + 40, 2, ascending, out);
+  static const uint8_t kTrailer[7] = {0, 0, 0, 0, 0, 0, 2};
+  Body(kTrailer, 7, ascending, out);
 }
 
 void AppendBinaryKey(std::span<const uint8_t> value, bool ascending, std::vector<uint8_t>* out) {

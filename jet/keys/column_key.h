@@ -44,6 +44,7 @@ enum class KeyColumnType : uint8_t {
   kGuid = 0x0F,
   kNumeric = 0x10,
   kBigInt = 0x13,
+  kExtDateTime = 0x14,
 };
 
 // Whether a column of this type can be part of an index we write.
@@ -77,6 +78,12 @@ void AppendBinaryKey(std::span<const uint8_t> value, bool ascending, std::vector
 // between Jet 4 (.mdb) and ACE (.accdb): pass ace = true for .accdb files.
 Status AppendNumericKey(std::span<const uint8_t> stored, bool ascending, bool ace,
                         std::vector<uint8_t>* out);
+
+// Date/Time Extended from its 42 stored bytes: five 8-byte groups each followed by 0x09, the
+// last two bytes, then 00 00 00 00 00 00 02 (inverted when descending; the 0x09 separators
+// never are).
+void AppendExtDateKey(std::span<const uint8_t, 42> stored, bool ascending,
+                      std::vector<uint8_t>* out);
 
 // InvalidArgument when a finished index key is longer than we can write.
 Status CheckIndexKeyLength(std::span<const uint8_t> key);

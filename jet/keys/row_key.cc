@@ -6,6 +6,8 @@
 #include <array>
 #include <span>
 
+#include "core/ext_date.h"
+
 namespace jet::keys {
 
 namespace {
@@ -134,6 +136,21 @@ Status AppendColumnKey(const RowKeyPlan& plan, const RowKeyColumn& col, const Va
       AppendTextKeyUnchecked(text, col.collation, asc, key);
       return Status::OK();
     }
+    case KeyColumnType::kExtDateTime: {
+      // The writer carries the 42 stored bytes; a value read from a row, its ticks.
+      std::string stored;
+      if (v.kind() == ValueKind::kExtDateTime) {
+        EncodeExtDate(v.as_int(), &stored);
+      } else if (v.kind() == ValueKind::kUnsupported && v.bytes().size() == kExtDateSize) {
+        stored.assign(v.bytes());
+      } else {
+        return WrongValue(plan, col, "it is not an extended date/time");
+      }
+      AppendExtDateKey(std::span<const uint8_t, 42>(reinterpret_cast<const uint8_t*>(stored.data()),
+                                                    kExtDateSize),
+                       asc, key);
+      return Status::OK();
+    }
     case KeyColumnType::kBoolean:
     case KeyColumnType::kOle:
       break;
@@ -202,6 +219,7 @@ Status PlanRowKey(const TableDef& table, std::size_t real, const KeyFileSettings
       case ColumnType::kGuid:
       case ColumnType::kNumeric:
       case ColumnType::kBigInt:
+      case ColumnType::kExtDateTime:
         break;
       case ColumnType::kText:
       case ColumnType::kMemo: {

@@ -114,6 +114,10 @@ void WriteValue(const jet::Value& v, JsonWriter* w) {
     case ValueKind::kUnsupported:
       w->String(RawData(v.bytes()));
       break;
+    // To the millisecond, as the reference dumps carry them.
+    case ValueKind::kExtDateTime:
+      w->String(jet::FormatExtDateTime(v.as_int(), 3) + "Z");
+      break;
   }
 }
 

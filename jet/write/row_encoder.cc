@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/calculated.h"
 #include "core/coding.h"
 #include "core/long_value.h"
 #include "write/text_encode.h"
@@ -99,6 +100,13 @@ Status RowEncoder::SetValues(const std::vector<Value>& values) {
     const Value& v = values[i];
     std::string& f = fields_[i];
     f.clear();
+    if (IsCalculated(col)) {
+      present_[i] = !v.is_null();
+      if (v.is_null()) continue;
+      EncodeCalculated(col, v, &f);
+      if (col.long_value()) lv_columns_.push_back(i);
+      continue;
+    }
     if (col.type() == ColumnType::kBoolean) {
       present_[i] = v.as_bool();
       continue;
@@ -132,6 +140,30 @@ Status RowEncoder::SetValues(const std::vector<Value>& values) {
     if (col.long_value()) lv_columns_.push_back(i);
   }
   return Status::OK();
+}
+
+void RowEncoder::EncodeCalculated(const ColumnDef& col, const Value& v, std::string* out) {
+  // The result as an ordinary column of its type would hold it, inside the wrapper.
+  std::string result;
+  switch (col.type()) {
+    case ColumnType::kBoolean:
+      result.assign(1, v.as_bool() ? '\xFF' : '\0');
+      break;
+    case ColumnType::kNumeric:
+      EncodeCalculatedDecimal(v.decimal(), &result);
+      break;
+    case ColumnType::kText:
+    case ColumnType::kMemo:
+      EncodeStoredTextUtf8(v.bytes(), (col.ext_flags & kColumnCompressedUnicode) != 0, &result,
+                           &utf16_);
+      break;
+    default:
+      EncodeFixed(col, v, &result);
+      result.resize(FixedStorageSize(col.type()));
+      break;
+  }
+  out->clear();
+  WrapCalculated(result, out);
 }
 
 size_t RowEncoder::RowSize() const {

@@ -51,6 +51,8 @@ class RowEncoder {
 
  private:
   void EncodeFixed(const ColumnDef& col, const Value& v, std::string* out) const;
+  // A calculated column's result in its wrapper.
+  void EncodeCalculated(const ColumnDef& col, const Value& v, std::string* out);
 
   const TableDef* def_;
   Layout layout_;

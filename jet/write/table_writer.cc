@@ -18,15 +18,18 @@
 #include <cstring>
 #include <random>
 
+#include "core/calculated.h"
 #include "core/coding.h"
 #include "core/database_rep.h"
 #include "core/page_rows.h"
+#include "core/properties.h"
 #include "core/row_decoder.h"
 #include "core/table_def_reader.h"
 #include "write/data_page.h"
 #include "write/index_maintenance.h"
 #include "write/long_value_writer.h"
 #include "write/row_encoder.h"
+#include "write/row_rules.h"
 #include "write/value_convert.h"
 #include "write/write_session.h"
 
@@ -46,8 +49,12 @@ constexpr uint32_t kIndexPages = 16;
 
 class TableWriterImpl : public TableWriter {
  public:
-  TableWriterImpl(Database::Rep* rep, WriteSession* session, uint32_t tdef_page, std::string name)
-      : rep_(rep), session_(session), tdef_page_(tdef_page), name_(std::move(name)) {}
+  TableWriterImpl(Database* db, WriteSession* session, uint32_t tdef_page, std::string name)
+      : db_(db),
+        rep_(RepOf(*db)),
+        session_(session),
+        tdef_page_(tdef_page),
+        name_(std::move(name)) {}
 
   Status Init() {
     WriteSession::Guard guard(session_);
@@ -82,7 +89,11 @@ class TableWriterImpl : public TableWriter {
   Status StoreRow(std::string_view row, RowRef* where);
   Status FindDataPage();
   Status WriteCounters(uint32_t rows, uint32_t autonumber, uint32_t complex);
+  // Before the first AutoNumber this writer hands out: moves the counter past the largest
+  // number stored, which an Access-made table's counter is sometimes behind.
+  Status CatchUpAutonumber();
 
+  Database* db_;
   Database::Rep* rep_;
   WriteSession* session_;
   const uint32_t tdef_page_;
@@ -102,6 +113,7 @@ class TableWriterImpl : public TableWriter {
   bool data_looked_ = false;
 
   std::unique_ptr<RowEncoder> encoder_;
+  std::unique_ptr<RowRules> rules_;  // calculated columns and validation rules
   std::vector<std::unique_ptr<LongValueWriter>> lv_writers_;  // by column index
   std::unique_ptr<IndexMaintenance> indexes_;
   std::vector<Value> converted_;
@@ -115,6 +127,7 @@ class TableWriterImpl : public TableWriter {
 
   RowRef last_row_;
   int32_t last_row_auto_ = 0;
+  bool auto_caught_up_ = false;  // CatchUpAutonumber ran since the table was last read
 };
 
 uint32_t TableWriterImpl::PagesForRow() const {
@@ -128,11 +141,6 @@ uint32_t TableWriterImpl::PagesForRow() const {
 
 Status TableWriterImpl::CheckWritable() const {
   for (const ColumnDef& c : def_->columns) {
-    if ((c.ext_flags & kColumnCalculated) == kColumnCalculated) {
-      return Status::NotSupported("The table '" + name_ + "' has a calculated column ('" + c.name +
-                                  "'); this engine cannot compute its values, so it does not add "
-                                  "rows to the table.");
-    }
     switch (c.type()) {
       case ColumnType::kUnknown0D:
       case ColumnType::kUnknown11:
@@ -152,6 +160,7 @@ Status TableWriterImpl::Reload() {
   auto def = std::make_shared<TableDef>();
   JET_RETURN_IF_ERROR(
       ReadTableDef(pager, rep_->layout, tdef_page_, name_, rep_->code_page(), def.get()));
+  JET_RETURN_IF_ERROR(ApplyTableProperties(*rep_, def.get()));
   def_ = std::move(def);
   JET_RETURN_IF_ERROR(CheckWritable());
 
@@ -166,6 +175,7 @@ Status TableWriterImpl::Reload() {
   last_complex_ = l.tdef_complex_autonumber ? Get32(head_.data() + l.tdef_complex_autonumber) : 0;
 
   encoder_ = std::make_unique<RowEncoder>(def_.get(), l);
+  rules_ = std::make_unique<RowRules>(*def_);
   lv_writers_.clear();
   lv_writers_.resize(def_->columns.size());
   for (size_t i = 0; i < def_->columns.size(); ++i) {
@@ -183,6 +193,7 @@ Status TableWriterImpl::Reload() {
   }
   converted_.assign(def_->columns.size(), Value());
   storage_.assign(def_->columns.size(), std::string());
+  auto_caught_up_ = false;
   data_page_ = 0;
   data_looked_ = false;
   JET_RETURN_IF_ERROR(FindDataPage());
@@ -370,12 +381,36 @@ Status TableWriterImpl::WriteCounters(uint32_t rows, uint32_t autonumber, uint32
       tdef_page_, l.tdef_row_count, std::string_view(h + l.tdef_row_count, end - l.tdef_row_count));
 }
 
+Status TableWriterImpl::CatchUpAutonumber() {
+  auto_caught_up_ = true;
+  size_t column = def_->columns.size();
+  for (size_t i = 0; i < def_->columns.size(); ++i) {
+    const ColumnDef& c = def_->columns[i];
+    if (c.type() == ColumnType::kLong && c.autonumber()) column = i;
+  }
+  if (column == def_->columns.size()) return Status::OK();
+  std::unique_ptr<RowCursor> cursor;
+  JET_RETURN_IF_ERROR(db_->NewCursor(def_, &cursor));
+  int64_t largest = last_auto_;
+  while (cursor->Next()) {
+    const Value& v = cursor->value(column);
+    if (v.kind() == ValueKind::kLong) largest = std::max(largest, v.as_int());
+  }
+  JET_RETURN_IF_ERROR(cursor->status());
+  last_auto_ = static_cast<uint32_t>(largest);
+  return Status::OK();
+}
+
 Status TableWriterImpl::ConvertRow(const std::vector<Value>& values, uint32_t* next_auto,
                                    uint32_t* next_complex) {
   for (size_t i = 0; i < def_->columns.size(); ++i) {
     const ColumnDef& c = def_->columns[i];
     const Value& v = values[i];
     if (c.type() == ColumnType::kLong && c.autonumber() && v.is_null()) {
+      if (!auto_caught_up_) {
+        JET_RETURN_IF_ERROR(CatchUpAutonumber());
+        *next_auto = std::max(*next_auto, last_auto_);
+      }
       if (*next_auto == INT32_MAX) {
         return Status::InvalidArgument("The AutoNumber column '" + c.name + "' of table '" + name_ +
                                            "' has used up its numbers.",
@@ -401,12 +436,23 @@ Status TableWriterImpl::ConvertRow(const std::vector<Value>& values, uint32_t* n
       converted_[i] = Value::Integer(ValueKind::kComplex, static_cast<int32_t>(*next_complex));
       continue;
     }
+    if (IsCalculated(c)) {
+      // Computed below from the other columns; a text file cannot hold its value.
+      if (!v.is_null()) {
+        return Status::InvalidArgument("The column '" + c.name + "' of table '" + name_ +
+                                           "' is calculated; its value cannot be given.",
+                                       3327);
+      }
+      converted_[i] = Value::Null();
+      continue;
+    }
     JET_RETURN_IF_ERROR(ConvertValue(c, v, &storage_[i], &converted_[i]));
     if (c.type() == ColumnType::kLong && c.autonumber() && !converted_[i].is_null() &&
         converted_[i].as_int() > static_cast<int64_t>(*next_auto)) {
       *next_auto = static_cast<uint32_t>(converted_[i].as_int());
     }
   }
+  if (rules_->active()) JET_RETURN_IF_ERROR(rules_->Apply(&converted_, &storage_));
   return Status::OK();
 }
 
@@ -544,7 +590,7 @@ Status TableWriter::Open(Database* db, std::string_view name,
   JET_RETURN_IF_ERROR(db->GetTable(name, &def));
   write::WriteSession* session = nullptr;
   JET_RETURN_IF_ERROR(write::WriteSession::For(rep, &session));
-  auto w = std::make_unique<write::TableWriterImpl>(rep, session, def->tdef_page, def->name);
+  auto w = std::make_unique<write::TableWriterImpl>(db, session, def->tdef_page, def->name);
   JET_RETURN_IF_ERROR(w->Init());
   *writer = std::move(w);
   return Status::OK();

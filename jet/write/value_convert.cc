@@ -10,6 +10,7 @@
 
 #include "core/civil_date.h"
 #include "core/coding.h"
+#include "core/ext_date.h"
 #include "write/text_encode.h"
 
 namespace jet::write {
@@ -269,8 +270,10 @@ int64_t FullYear(int64_t y, size_t digits) {
   return y;
 }
 
+// Years from 1: Date/Time Extended reaches back to 0001-01-01 (Date/Time itself starts at
+// the year 100, see InDateTimeRange).
 bool ValidDate(int64_t y, int64_t m, int64_t d) {
-  return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 &&
+  return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 &&
          d <= static_cast<int64_t>(DaysInMonth(y, static_cast<unsigned>(m)));
 }
 
@@ -417,6 +420,10 @@ bool ParseDateParts(std::string_view text, DateParts* out) {
   return true;
 }
 
+bool InDateTimeRange(const DateParts& p) {
+  return p.day >= DaysFromCivil(100, 1, 1) - kAccessEpoch;
+}
+
 double ToAccessDate(const DateParts& p) {
   double f = p.seconds / 86400.0;
   return p.day >= 0 ? static_cast<double>(p.day) + f : static_cast<double>(p.day) - f;
@@ -522,7 +529,7 @@ const char* TypeNameForMessages(const ColumnDef& col) {
 
 bool ParseDateTime(std::string_view text, double* days) {
   DateParts p;
-  if (!ParseDateParts(text, &p)) return false;
+  if (!ParseDateParts(text, &p) || !InDateTimeRange(p)) return false;
   *days = ToAccessDate(p);
   return true;
 }
@@ -634,6 +641,9 @@ Status ConvertText(const ColumnDef& col, std::string_view text, std::string* sto
     case ColumnType::kExtDateTime: {
       DateParts p;
       if (!ParseDateParts(text, &p)) return Refuse(col, text, "it is not a date or time");
+      if (col.type() == ColumnType::kDateTime && !InDateTimeRange(p)) {
+        return Refuse(col, text, "Date/Time holds the years 100 to 9999");
+      }
       if (col.type() == ColumnType::kDateTime) {
         *out = Value::Real(ValueKind::kDateTime, ToAccessDate(p));
       } else {
@@ -767,6 +777,23 @@ Status ConvertValue(const ColumnDef& col, const Value& in, std::string* storage,
       if (t == ColumnType::kComplex) {
         *out = in;
         return Status::OK();
+      }
+      break;
+    case ValueKind::kExtDateTime:
+      if (t == ColumnType::kExtDateTime) {
+        storage->clear();
+        EncodeExtDate(in.as_int(), storage);
+        *out = Value::Bytes(ValueKind::kUnsupported, *storage);
+        return Status::OK();
+      }
+      if (t == ColumnType::kDateTime) {
+        *out = Value::Real(ValueKind::kDateTime, DateDoubleFromExtTicks(in.as_int()));
+        return Status::OK();
+      }
+      if (to_text) {
+        std::string s = FormatExtDateTime(in.as_int(), in.as_int() % 10000000 != 0 ? 7 : 0);
+        s[10] = ' ';
+        return via_text(std::move(s));
       }
       break;
     case ValueKind::kUnsupported:

@@ -5,11 +5,13 @@
 // readers, and structurally checked after every run.
 
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "check_file.h"
+#include "import/cli/import_command.h"
 #include "import_fixture.h"
 #include "jet/create.h"
 #include "jet/session.h"
@@ -241,6 +243,52 @@ TEST_F(ImportIntoAccessFileTest, LettersInANumberColumnAreRefusedRowByRow) {
   if (conformance::ReadersAvailable(&report)) {
     EXPECT_TRUE(conformance::ReadersAgree(database_.path.toStdString(), "", "", &report)) << report;
   }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// Appending to an Access table with calculated columns: the text file holds the stored
+// columns, the engine computes the others.
+TEST_F(ImportIntoAccessFileTest, CommandLineAppendFillsATableWithCalculatedColumns) {
+  database_.path = CopyCorpus("../corpus-next/jackcess/V2010/calcFieldTestV2010.accdb");
+  if (database_.path.isEmpty()) GTEST_SKIP() << "corpus-next absent";
+  // Stored columns: ID, FirstName, LastName, City, Salary, Popularity.
+  const QString text = WriteText("people.txt",
+                                 "5,Clark,Kent,Smallville,52000,12.5\n"
+                                 "6,Diana,Prince,Themyscira,1200000,80\n");
+  std::FILE* sink = std::tmpfile();
+  const int rc =
+      RunImportCommand({"--db", database_.path, "--separator", "comma", "--append", "Table1", text},
+                       stdin, sink, sink);
+  std::rewind(sink);
+  std::string output(4096, '\0');
+  output.resize(std::fread(output.data(), 1, output.size(), sink));
+  std::fclose(sink);
+  ASSERT_EQ(rc, 0) << output;
+
+  std::unique_ptr<jet::Session> session;
+  jet::OpenOptions options;
+  ASSERT_TRUE(jet::Session::Open(database_.path.toStdString(), options, &session).ok());
+  jet::ResultSet result;
+  ASSERT_TRUE(session
+                  ->Execute("SELECT ID, LastFirst, MonthlySalary, IsRich, WeeklySalary FROM "
+                            "Table1",
+                            &result)
+                  .ok());
+  ASSERT_EQ(result.rows.size(), 6u) << output;
+  std::vector<std::string> last;
+  for (const auto& c : result.rows[4]) last.push_back(c.text);
+  EXPECT_EQ(last, (std::vector<std::string>{"5", "Kent, Clark", "4333.3333", "false", "1000"}));
+  last.clear();
+  for (const auto& c : result.rows[5]) last.push_back(c.text);
+  EXPECT_EQ(last, (std::vector<std::string>{"6", "Prince, Diana", "100000.0000", "true",
+                                            "23076.9230769231"}));
+  session.reset();
+  EXPECT_TRUE(test::CheckFile(database_.path.toStdString()));
 }
 
 }  // namespace

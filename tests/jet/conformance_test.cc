@@ -28,12 +28,15 @@ using nlohmann::json;
 std::vector<std::string> CorpusDumps() {
   std::vector<std::string> out;
   if (!test::HaveCorpus()) return out;
-  for (const auto& e : fs::recursive_directory_iterator(test::CorpusDir())) {
-    std::string p = e.path().string();
-    const std::string suffix = ".expected.json";
-    if (p.size() > suffix.size() &&
-        p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      out.push_back(p);
+  for (const std::string& dir : {test::CorpusDir(), test::CorpusNextDir()}) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      std::string p = e.path().string();
+      const std::string suffix = ".expected.json";
+      if (p.size() > suffix.size() &&
+          p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        out.push_back(p);
+      }
     }
   }
   std::sort(out.begin(), out.end());
@@ -52,6 +55,11 @@ bool SameValue(const std::string& type, const json& got, const json& want) {
   // Complex columns: the key matches; their hidden tables are not read yet.
   if (type == "COMPLEX_TYPE") {
     return got.is_object() && want.is_object() && got["complexId"] == want["complexId"];
+  }
+  // Single values as the reference widened them to double: equal to single precision.
+  if (type == "FLOAT" && got.is_number() && want.is_number()) {
+    double g = got.get<double>(), w = want.get<double>();
+    return std::fabs(g - w) <= 1e-6 * std::max(1e-30, std::fabs(w));
   }
   if (want.is_number_float() ||
       (got.is_number() && want.is_number() && (got.is_number_float() || want.is_number_float()))) {
@@ -117,7 +125,10 @@ TEST_P(CorpusTest, MatchesExpectedDump) {
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string rel = fs::relative(info.param, test::CorpusDir()).string();
+  const bool next = info.param.rfind(test::CorpusNextDir(), 0) == 0;
+  std::string rel =
+      (next ? "next/" : "") +
+      fs::relative(info.param, next ? test::CorpusNextDir() : test::CorpusDir()).string();
   rel = rel.substr(0, rel.size() - 14);
   for (char& c : rel) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

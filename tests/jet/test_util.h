@@ -22,6 +22,9 @@ inline std::string SharedDir() {
 
 inline std::string CorpusDir() { return SharedDir() + "/corpus"; }
 
+// Access-made files beside the corpus for work under way (calculated columns, extended dates).
+inline std::string CorpusNextDir() { return SharedDir() + "/corpus-next"; }
+
 inline bool HaveCorpus() { return std::filesystem::is_directory(CorpusDir()); }
 
 // Reads a whole file from disk ("" when missing).

@@ -149,7 +149,7 @@ TEST(ConvertTextTest, RefusedTextsNameValueAndColumn) {
       {Column(ColumnType::kDateTime), "2023-02-29", "not a date", 3421},
       {Column(ColumnType::kDateTime), "13/1/2024", "not a date", 3421},
       {Column(ColumnType::kDateTime), "24:00", "not a date", 3421},
-      {Column(ColumnType::kDateTime), "0099-01-01", "not a date", 3421},
+      {Column(ColumnType::kDateTime), "0099-01-01", "years 100 to 9999", 3421},
       {Column(ColumnType::kDateTime), "tomorrow", "not a date", 3421},
       {Column(ColumnType::kGuid), "{6F9619FF-8B86-D011-B42D-00C04FC964F}", "not a GUID", 3421},
       {Column(ColumnType::kText, 10), "123456", "at most 5", 3163},

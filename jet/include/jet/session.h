@@ -43,9 +43,11 @@ struct ResultCell {
 // What a statement returned: the column names and rows of a SELECT; nothing otherwise.
 struct ResultSet {
   std::vector<std::string> columns;
+  std::vector<bool> calculated;  // per column: computed by the database, not stored from input
   std::vector<std::vector<ResultCell>> rows;
   void Clear() {
     columns.clear();
+    calculated.clear();
     rows.clear();
   }
 };

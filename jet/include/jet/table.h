@@ -49,6 +49,15 @@ struct ColumnDef {
   uint32_t complex_id = 0;  // Complex (ACE)
   uint16_t order = 0;       // position of the descriptor in the stored definition
 
+  // From the column's design properties (absent in tables made without them). For a
+  // calculated column, type_code is its result type and `expression` what Access computes.
+  std::string expression;
+  std::string default_value;      // an expression, as Access stores it
+  std::string validation_rule;    // an expression; may leave out the column ("> 0")
+  std::string validation_text;    // the message Access shows when the rule fails
+  bool allow_zero_length = true;  // false only where the property says so
+  bool required = false;
+
   bool fixed() const { return (flags & kColumnFixed) != 0; }
   bool autonumber() const { return (flags & kColumnAutoNumber) != 0; }
   bool long_value() const {
@@ -118,6 +127,8 @@ struct TableDef {
   std::vector<RealIndexDef> real_indexes;
   std::vector<IndexDef> indexes;  // logical, by index number
   std::vector<LongValueMaps> long_value_maps;
+  std::string validation_rule;  // the table's own rule, from its design properties
+  std::string validation_text;
 
   // The column with this column number, or nullptr.
   const ColumnDef* FindColumnByNumber(uint16_t number) const;

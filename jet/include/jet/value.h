@@ -29,6 +29,7 @@ enum class ValueKind : uint8_t {
   kBigInt,       // as_int
   kComplex,      // as_int: the key into the complex column's hidden table
   kUnsupported,  // bytes: raw stored bytes of a type the engine does not interpret
+  kExtDateTime,  // as_int: 100-ns ticks since 0001-01-01 00:00:00, local time (Access 2019+)
 };
 
 // An exact decimal: (-1)^negative * magnitude / 10^scale, magnitude = hi:lo (128 bits).
@@ -94,6 +95,9 @@ std::string FormatBigInt(int64_t v);
 // "YYYY-MM-DDTHH:MM:SS.mmm" of an Access date double (local time, no zone). Dates
 // before 1899-12-30 count their time of day forwards, as Access stores them.
 std::string FormatDateTime(double days);
+// "YYYY-MM-DDTHH:MM:SS" of Date/Time Extended ticks, then '.' and `fraction_digits` (0..7)
+// digits of the second, cut (not rounded) as Access shows fewer digits.
+std::string FormatExtDateTime(int64_t ticks, int fraction_digits);
 std::string FormatGuid(std::string_view raw16);  // "{XXXXXXXX-XXXX-...}" upper case
 std::string ToHex(std::string_view bytes);       // lower case, no separators
 
