@@ -24,6 +24,7 @@
 #include "core/page_rows.h"
 #include "core/properties.h"
 #include "core/row_decoder.h"
+#include "core/table_cursor.h"
 #include "core/table_def_reader.h"
 #include "write/data_page.h"
 #include "write/index_maintenance.h"
@@ -49,12 +50,8 @@ constexpr uint32_t kIndexPages = 16;
 
 class TableWriterImpl : public TableWriter {
  public:
-  TableWriterImpl(Database* db, WriteSession* session, uint32_t tdef_page, std::string name)
-      : db_(db),
-        rep_(RepOf(*db)),
-        session_(session),
-        tdef_page_(tdef_page),
-        name_(std::move(name)) {}
+  TableWriterImpl(Database::Rep* rep, WriteSession* session, uint32_t tdef_page, std::string name)
+      : rep_(rep), session_(session), tdef_page_(tdef_page), name_(std::move(name)) {}
 
   Status Init() {
     WriteSession::Guard guard(session_);
@@ -93,7 +90,6 @@ class TableWriterImpl : public TableWriter {
   // number stored, which an Access-made table's counter is sometimes behind.
   Status CatchUpAutonumber();
 
-  Database* db_;
   Database::Rep* rep_;
   WriteSession* session_;
   const uint32_t tdef_page_;
@@ -389,8 +385,9 @@ Status TableWriterImpl::CatchUpAutonumber() {
     if (c.type() == ColumnType::kLong && c.autonumber()) column = i;
   }
   if (column == def_->columns.size()) return Status::OK();
-  std::unique_ptr<RowCursor> cursor;
-  JET_RETURN_IF_ERROR(db_->NewCursor(def_, &cursor));
+  auto cursor =
+      std::make_unique<TableCursor>(def_, rep_->pager.get(), rep_->layout, rep_->code_page());
+  JET_RETURN_IF_ERROR(cursor->Init());
   int64_t largest = last_auto_;
   while (cursor->Next()) {
     const Value& v = cursor->value(column);
@@ -590,7 +587,7 @@ Status TableWriter::Open(Database* db, std::string_view name,
   JET_RETURN_IF_ERROR(db->GetTable(name, &def));
   write::WriteSession* session = nullptr;
   JET_RETURN_IF_ERROR(write::WriteSession::For(rep, &session));
-  auto w = std::make_unique<write::TableWriterImpl>(db, session, def->tdef_page, def->name);
+  auto w = std::make_unique<write::TableWriterImpl>(RepOf(*db), session, def->tdef_page, def->name);
   JET_RETURN_IF_ERROR(w->Init());
   *writer = std::move(w);
   return Status::OK();
