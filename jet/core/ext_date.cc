@@ -4,13 +4,16 @@
 
 #include <cmath>
 
+#include "core/civil_date.h"
+
 namespace jet {
 
 namespace {
 
 // 0001-01-01 to 1970-01-01 and to 1899-12-30 (the Date/Time epoch).
-constexpr int64_t kDaysTo1970 = 719162;
-constexpr int64_t kDaysTo1899 = 693593;
+constexpr int64_t kDaysTo1970 = -DaysFromCivil(1, 1, 1);
+constexpr int64_t kDaysTo1899 = kAccessDateOrigin - DaysFromCivil(1, 1, 1);
+static_assert(kDaysTo1970 == 719162 && kDaysTo1899 == 693593);
 
 bool Digits(std::string_view s, size_t at, size_t n, int64_t* v) {
   int64_t r = 0;
@@ -58,24 +61,11 @@ void EncodeExtDate(int64_t ticks, std::string* out) {
 }
 
 int64_t ExtDaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468 + kDaysTo1970;
+  return DaysFromCivil(y, m, d) + kDaysTo1970;
 }
 
 void ExtCivilFromDays(int64_t days, int64_t* y, unsigned* m, unsigned* d) {
-  int64_t z = days - kDaysTo1970 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp < 10 ? mp + 3 : mp - 9;
-  *y = static_cast<int64_t>(yoe) + era * 400 + (*m <= 2);
+  CivilFromDays(days - kDaysTo1970, y, m, d);
 }
 
 int64_t ExtTicksFromDateDouble(double days) {

@@ -421,7 +421,7 @@ bool ParseDateParts(std::string_view text, DateParts* out) {
 }
 
 bool InDateTimeRange(const DateParts& p) {
-  return p.day >= DaysFromCivil(100, 1, 1) - kAccessEpoch;
+  return p.day >= DaysFromCivil(100, 1, 1) - kAccessDateOrigin;
 }
 
 double ToAccessDate(const DateParts& p) {
