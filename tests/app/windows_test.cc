@@ -1030,10 +1030,13 @@ void WindowsTest::importFromWindowFillsRealDatabase() {
     }
   }
   if (!EngineWrote(run)) QSKIP("the engine does not write rows yet");
-  QCOMPARE(run.messages.shown.size(), 1);
-  QCOMPARE(form2->lastRun().rowsStored, 3);
+  // Table2.col3 does not allow zero-length strings (Access made it so): the short line gives
+  // it one and is refused as Access refuses it, alone; the other rows are stored.
+  QCOMPARE(run.messages.shown.size(), 2);
+  QVERIFY(run.messages.shown[0].text.contains(QStringLiteral("zero-length")));
+  QCOMPARE(form2->lastRun().rowsStored, 2);
   QCOMPARE(ExportedRows(database, QStringLiteral("Table2")),
-           QStringList({"col1|col2|col3", "Peter|NH|O'Brien's best", "Jane|MA|", "Ann|VT|x"}));
+           QStringList({"col1|col2|col3", "Peter|NH|O'Brien's best", "Ann|VT|x"}));
   QCOMPARE(ExportedRows(database, QStringLiteral("Table1")), QStringList({"col1|col2|col3"}));
   std::string why;
   if (conformance::ReadersAvailable(&why)) {
