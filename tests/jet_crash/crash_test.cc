@@ -441,7 +441,8 @@ class CrashTest : public ::testing::TestWithParam<Target> {
     GTEST_SKIP() << "the engine's table writer has not landed yet";
 #else
     const Target& target = GetParam();
-    const int trials = EnvInt("TQ_CRASH_TRIALS", 50);
+    // 25 per target: 100 kills over the four targets, within the test's time limit.
+    const int trials = EnvInt("TQ_CRASH_TRIALS", 25);
     const unsigned seed = static_cast<unsigned>(
         EnvInt("TQ_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
     std::printf("group-commit kill trials on %s / %s: %d, seed %u\n", target.file, target.table,
