@@ -49,6 +49,9 @@ namespace fs = std::filesystem;
 
 // Rows a child appends at most; it is normally killed long before.
 constexpr uint32_t kRowsPerChild = 50000;
+// ... when it commits groups, which store rows many times faster: enough that the kill, not
+// the end of its rows, ends the child however long opening the file took.
+constexpr uint32_t kRowsPerGroupChild = 5000000;
 // The longest a parent lets a child run before killing it.
 constexpr int kMaxKillDelayMs = 80;
 // Every how many trials the independent readers read the file too (they take a second).
@@ -201,7 +204,7 @@ void WriteAck(int fd, uint32_t id) {
   }
   if (!s.ok()) fail(s);
   if (group > 0) {
-    for (uint32_t id = first_id; id < first_id + kRowsPerChild; id += group) {
+    for (uint32_t id = first_id; id < first_id + kRowsPerGroupChild; id += group) {
       s = BeginTransaction(db.get());
       for (uint32_t k = id; s.ok() && k < id + group; ++k) {
         s = writer->InsertText(RowFor(writer->table(), k));
