@@ -82,10 +82,8 @@ work=$tmp/work
 mkdir -p "$work"
 cp "$share/Samples2/sample.mdb" "$work/copy.mdb"
 for program in jetdb tabloquill-import; do
-  # --version where the program has it.
-  if "$bin/$program" --version >"$tmp/version" 2>&1; then
-    grep -q "[0-9]" "$tmp/version" || fail "$program --version prints no version"
-  fi
+  "$bin/$program" --version >"$tmp/version" 2>&1 || fail "installed $program --version"
+  grep -q "[0-9]" "$tmp/version" || fail "$program --version prints no version"
 done
 "$bin/jetdb" check "$share/Samples2/sample.mdb" >/dev/null || fail "installed jetdb check sample.mdb"
 first_sample=$(ls "$share"/Samples/*.txt | head -n 1)
