@@ -123,7 +123,10 @@ class TableWriterImpl : public TableWriter {
 
   RowRef last_row_;
   int32_t last_row_auto_ = 0;
-  bool auto_caught_up_ = false;  // CatchUpAutonumber ran since the table was last read
+  // CatchUpAutonumber ran. Once per writer: a counter behind the stored numbers comes with
+  // the file (our writers keep it right), so reading the table again after another writer's
+  // change needs no second scan of every row.
+  bool auto_caught_up_ = false;
 };
 
 uint32_t TableWriterImpl::PagesForRow() const {
@@ -189,7 +192,6 @@ Status TableWriterImpl::Reload() {
   }
   converted_.assign(def_->columns.size(), Value());
   storage_.assign(def_->columns.size(), std::string());
-  auto_caught_up_ = false;
   data_page_ = 0;
   data_looked_ = false;
   JET_RETURN_IF_ERROR(FindDataPage());
